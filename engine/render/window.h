@@ -1,0 +1,66 @@
+#pragma once
+// The desktop window with its OpenGL 3.3 core context. As a frame system it pumps the platform's events
+// (close, resize; other events go to listeners such as the input devices) and presents each frame.
+
+#include <SDL2/SDL.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/scene/runtime.h"
+
+namespace vk::engine {
+
+class WindowError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Window : public IFrameSystem {
+ public:
+  struct Settings {
+    std::string title = "Vellimorsk";
+    int width = 1280;
+    int height = 720;
+    bool resizable = true;
+    bool vsync = true;
+    bool hidden = false;  // for off-screen rendering under a virtual display
+  };
+
+  // Throws WindowError when no display or no OpenGL 3.3 context is available.
+  explicit Window(const Settings& settings);
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  ~Window() override;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetClearColor(float r, float g, float b) { clear_[0] = r; clear_[1] = g; clear_[2] = b; }
+
+  // Every event the window does not consume itself, in arrival order.
+  void AddEventListener(std::function<void(const SDL_Event&)> listener) { listeners_.push_back(std::move(listener)); }
+  // Renderers draw between BeginFrame (clear) and the swap; they register here.
+  void AddDrawCallback(std::function<void()> draw) { draws_.push_back(std::move(draw)); }
+
+  void PollInput() override;
+  void Render() override;
+
+  // Runs the loop until the window closes or quit is requested; frame time is measured in real time,
+  // paced to Time::TargetFrameRate when it is set.
+  static void Run(Runtime& runtime, Window& window);
+
+  SDL_Window* Handle() const { return window_; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  float clear_[3] = {0.45f, 0.62f, 0.85f};
+  std::vector<std::function<void(const SDL_Event&)>> listeners_;
+  std::vector<std::function<void()>> draws_;
+};
+
+}  // namespace vk::engine

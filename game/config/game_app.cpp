@@ -1,0 +1,81 @@
+#include "game/config/game_app.h"
+
+#include <cstdio>
+#include <functional>
+
+#include "engine/core/time.h"
+#include "engine/render/window.h"
+#include "engine/scene/game_object.h"
+#include "game/config/app_controller.h"
+#include "game/config/app_services.h"
+#include "game/config/scene.h"
+
+namespace vk::game {
+
+GameApp::GameApp(IAppServices* services) : runtime_(std::make_unique<engine::Runtime>()), services_(services) {
+  Scene::Reset();
+  AppController::SetServices(services_);
+  appTemplate_ = std::make_unique<engine::Template>("AppController");
+  appTemplate_->Root().AddComponent<AppController>();
+}
+
+GameApp::~GameApp() {
+  runtime_->NotifyQuit();
+  runtime_.reset();
+  AppController::SetServices(nullptr);
+}
+
+void GameApp::BuildMenuScene() {
+  // The menu scene makes the application object when it is the first scene of the process.
+  engine::GameObject& menu = engine::GameObject::Create("MainMenu");
+  (void)menu;
+  if (Scene::IsFirstScene()) engine::Instantiate(*appTemplate_);
+}
+
+void GameApp::Boot() {
+  auto& scenes = runtime_->Scenes();
+  scenes.Register(static_cast<int>(SceneName::Menu), "Menu", [this](engine::Scene&) { BuildMenuScene(); });
+  scenes.Register(static_cast<int>(SceneName::Game), "Race", [](engine::Scene&) {});
+  // The first scene is shown before any Scene::Load, so Scene::current stays Editor until one.
+  scenes.LoadScene(static_cast<int>(SceneName::Menu));
+  runtime_->Frame(0.0f);
+}
+
+GameApp::Report GameApp::MakeReport(int64_t frames, double seconds) const {
+  Report r;
+  r.frames = frames;
+  r.seconds = seconds;
+  r.physicsSteps = engine::Time::FixedStepCount();
+  r.scene = Scene::current;
+  for (const auto& scene : runtime_->Scenes().LoadedScenes()) r.objects += scene->ObjectCount();
+  r.objects += runtime_->Scenes().PersistentScene().ObjectCount();
+  r.components = runtime_->ComponentCount();
+  r.routines = runtime_->Routines().Count();
+  return r;
+}
+
+GameApp::Report GameApp::RunHeadless(int64_t frames, float frameSeconds) {
+  int64_t ran = runtime_->RunHeadless({frameSeconds, frames});
+  Report report = MakeReport(ran, static_cast<double>(ran) * frameSeconds);
+  runtime_->NotifyQuit();
+  return report;
+}
+
+void GameApp::RunWindowed() {
+  engine::Window window(engine::Window::Settings{});
+  engine::Window::Run(*runtime_, window);
+  runtime_->NotifyQuit();
+}
+
+std::string GameApp::Describe(const Report& r) {
+  const char* scene = r.scene == 0 ? "Menu" : r.scene == 1 ? "Game" : r.scene == -1 ? "first scene" : "map";
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "headless: %lld frames, %.3f s of game time, %lld physics steps; scene %s (current %d); "
+                "%zu objects, %zu components, %zu routines",
+                static_cast<long long>(r.frames), r.seconds, static_cast<long long>(r.physicsSteps), scene, r.scene,
+                r.objects, r.components, r.routines);
+  return line;
+}
+
+}  // namespace vk::game
