@@ -178,8 +178,10 @@ void RoutineScheduler::ResumeFixedUpdate() {
 }
 
 void RoutineScheduler::ResumeFrame() {
-  double now = Time::Now();
-  double realNow = Time::UnscaledNow();
+  // Frame times are floats summed in doubles: fifty 0.02 s frames fall a hair short of one second.
+  constexpr double kSlack = 1e-6;
+  double now = Time::Now() + kSlack;
+  double realNow = Time::UnscaledNow() + kSlack;
   RunPass([now, realNow](const RoutineState& s) {
     switch (s.wait) {
       case RoutineWait::NextFrame: return true;
