@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vk::server {
+
+// The database could not be opened, reached or understood. Its message is for the operator's
+// log and never goes to a player.
+class DatabaseError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// The store of accounts, session tokens and highscores. Every operation is safe to call from
+// any request thread, and all values reach SQL as bound parameters only.
+//
+// Tables, as the game names them: "Plinx_Account" (id, email, nick, passwd, birth_day,
+// last_login, created), "Vellimorsk_MOB_User" (id, last_login, created) and
+// "Vellimorsk_MOB_Score" (user_id, map_id, physics, value), plus the server's own
+// "Plinx_Token" (digests of session tokens) and the schema version. Times are Unix seconds.
+class Database {
+public:
+  struct Account {
+    std::int64_t id = 0;
+    std::string email;
+    std::string nick;
+    std::string passwordHash;
+    std::string birthDay;
+  };
+
+  struct NewAccount {
+    std::string email;    // normalised
+    std::string nick;
+    std::string nickKey;  // the nick in lower case, unique
+    std::string passwordHash;
+    std::string birthDay;
+  };
+
+  enum class CreateOutcome { Created, EmailTaken, NickTaken };
+
+  struct CreateResult {
+    CreateOutcome outcome = CreateOutcome::Created;
+    std::int64_t id = 0;
+  };
+
+  struct ScoreRow {
+    std::int32_t value = 0;
+    std::string nick;
+  };
+
+  // Session tokens kept per account; the oldest go when a new one is stored.
+  static constexpr int tokensPerAccount = 10;
+  // The schema this server writes; a database with a higher version is refused.
+  static constexpr int schemaVersion = 1;
+
+  virtual ~Database() = default;
+
+  // "sqlite:PATH" or a "postgresql://" / "postgres://" URL. Creates or upgrades the schema.
+  // Throws DatabaseError with a message for the operator.
+  static std::unique_ptr<Database> Open(const std::string& location, int connections);
+
+  // "sqlite" or "postgresql".
+  virtual const char* Kind() const = 0;
+  // Runs a trivial query; throws DatabaseError when the database cannot answer.
+  virtual void Ping() = 0;
+  virtual int StoredSchemaVersion() = 0;
+
+  // Creates the account and its game user record in one transaction.
+  virtual CreateResult CreateAccount(const NewAccount& account, std::int64_t now) = 0;
+  virtual std::optional<Account> FindAccountByEmail(const std::string& email) = 0;
+  // Sets last_login of the account and of its game user record, creating the latter if needed.
+  virtual void RecordSignIn(std::int64_t accountId, std::int64_t now) = 0;
+  virtual void ReplacePasswordHash(std::int64_t accountId, const std::string& passwordHash) = 0;
+  // Stores the new password and forgets every session token of the account, atomically.
+  virtual void ResetPassword(std::int64_t accountId, const std::string& passwordHash) = 0;
+  virtual void StoreToken(std::int64_t accountId, const std::string& tokenDigest, std::int64_t now) = 0;
+  virtual std::optional<std::int64_t> FindTokenOwner(const std::string& tokenDigest) = 0;
+
+  // Keeps the lowest time per user, map and physics mode. Returns true when this post became
+  // the user's best; an equal or slower one changes nothing, so its first posting keeps its rank.
+  virtual bool PostScore(std::int64_t userId, std::int32_t mapId, int physics, std::int32_t value) = 0;
+  // The best times of a table, fastest first; equal times in the order they were first posted.
+  virtual std::vector<ScoreRow> TopScores(std::int32_t mapId, int physics, int limit) = 0;
+};
+
+}  // namespace vk::server

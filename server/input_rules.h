@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vk::server {
+
+class NickWordList;
+
+// The checks every field of a form passes before it reaches the database. Each Check returns
+// the message the player sees, or nothing when the value is acceptable.
+class InputRules {
+public:
+  static constexpr std::size_t maxEmailLength = 254;
+  static constexpr std::size_t maxNickLength = 24;
+  static constexpr std::size_t maxPasswordLength = 128;
+
+  // One plain address: a dot-separated local part, '@', dot-separated domain labels. Letters
+  // outside ASCII are allowed in both halves; blanks, quotes, comments and display names are not.
+  static std::optional<std::string> CheckEmail(std::string_view email);
+  // The e-mail as stored and looked up: ASCII letters in lower case, so the same address typed
+  // with other capitals finds the same account.
+  static std::string NormalizeEmail(std::string_view email);
+  // Printable 7-bit ASCII without '*' (what the game's own cleaning leaves), no blank at either
+  // end, nothing that looks like a payload marker, and no word of the list.
+  static std::optional<std::string> CheckNick(std::string_view nick, const NickWordList& words);
+  // ASCII letters in lower case: two nicks that differ only in capitals are the same nick.
+  static std::string NickKey(std::string_view nick);
+  static std::optional<std::string> CheckPassword(std::string_view password);
+  // Exactly four ASCII digits.
+  static std::optional<std::string> CheckBirthDay(std::string_view birthDay);
+
+  // A decimal integer: an optional '-' and 1 to 18 digits, nothing else.
+  static std::optional<std::int64_t> ParseInteger(std::string_view text);
+};
+
+}  // namespace vk::server

@@ -1,0 +1,63 @@
+// vellimorsk-server: the game's web server. See --help for its settings.
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "server/game_server.h"
+#include "server/server_settings.h"
+
+int main(int argc, char** argv) {
+  using namespace vk::server;
+
+  ServerSettings settings;
+  try {
+    settings = ServerSettings::Parse(std::vector<std::string>(argv + 1, argv + argc),
+                                     [](const char* name) { return std::getenv(name); });
+  } catch (const SettingsError& error) {
+    std::fprintf(stderr, "vellimorsk-server: %s\n", error.what());
+    return 2;
+  }
+  if (settings.helpRequested) {
+    std::fputs(ServerSettings::HelpText().c_str(), stdout);
+    return 0;
+  }
+
+  Logger logger(settings.logLevel);
+  for (const std::string& warning : settings.warnings) logger.Warning(warning);
+
+  // SIGINT and SIGTERM are taken by one thread that stops the server; every other thread,
+  // started after this point, inherits the blocked mask and never sees them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  try {
+    GameServer server(settings, logger);
+    const int port = server.Bind();
+    std::thread([&server, &logger, stopSignals] {
+      int received = 0;
+      sigwait(&stopSignals, &received);
+      logger.Info("stopping");
+      server.Stop();
+    }).detach();
+    // The first line on standard output tells scripts and tests where the server is.
+    std::printf("vellimorsk-server listening on %s://%s:%d\n", server.Scheme(), settings.listenHost.c_str(), port);
+    std::fflush(stdout);
+    if (!server.Run()) {
+      logger.Error("serving stopped on an error");
+      return 1;
+    }
+  } catch (const StartupError& error) {
+    logger.Error(error.what());
+    return 1;
+  }
+  logger.Info("stopped");
+  return 0;
+}

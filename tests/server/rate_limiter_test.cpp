@@ -1,0 +1,47 @@
+#include "server/rate_limiter.h"
+
+#include <gtest/gtest.h>
+
+namespace vk::server {
+namespace {
+
+using namespace std::chrono_literals;
+
+class RateLimiterTest : public testing::Test {
+protected:
+  std::chrono::steady_clock::time_point now{};
+  RateLimiter limiter{3, 60s, [this] { return now; }};
+};
+
+TEST_F(RateLimiterTest, RefusesPastTheLimitUntilTheWindowEnds) {
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(limiter.Attempt("a").allowed) << i;
+  now += 20s;
+  const RateLimiter::Verdict refused = limiter.Attempt("a");
+  EXPECT_FALSE(refused.allowed);
+  EXPECT_EQ(refused.retryAfter, 40s);
+  now += 40s;
+  EXPECT_TRUE(limiter.Attempt("a").allowed);
+}
+
+TEST_F(RateLimiterTest, KeysAreCountedApart) {
+  for (int i = 0; i < 3; ++i) limiter.Attempt("a");
+  EXPECT_FALSE(limiter.Attempt("a").allowed);
+  EXPECT_TRUE(limiter.Attempt("b").allowed);
+}
+
+TEST_F(RateLimiterTest, RefusedAttemptsDoNotExtendTheWindow) {
+  for (int i = 0; i < 10; ++i) limiter.Attempt("a");
+  now += 60s;
+  EXPECT_TRUE(limiter.Attempt("a").allowed);
+}
+
+TEST_F(RateLimiterTest, ManyOldKeysAreDropped) {
+  // Keys whose window has passed are swept, and their counts start over.
+  for (int i = 0; i < 5000; ++i) limiter.Attempt("k" + std::to_string(i));
+  now += 61s;
+  for (int i = 0; i < 5000; ++i) EXPECT_TRUE(limiter.Attempt("n" + std::to_string(i)).allowed);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(limiter.Attempt("k1").allowed);
+}
+
+}  // namespace
+}  // namespace vk::server
