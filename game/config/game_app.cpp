@@ -1,5 +1,6 @@
 #include "game/config/game_app.h"
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
 
@@ -11,6 +12,34 @@
 #include "game/config/scene.h"
 
 namespace vk::game {
+namespace {
+
+volatile std::sig_atomic_t quitSignalled = 0;
+
+extern "C" void OnQuitSignal(int) { quitSignalled = 1; }
+
+// Turns SIGINT and SIGTERM into an orderly quit, so the quit notice still keeps the books.
+class QuitOnSignal : public engine::IFrameSystem {
+ public:
+  QuitOnSignal() {
+    quitSignalled = 0;
+    previousInt_ = std::signal(SIGINT, OnQuitSignal);
+    previousTerm_ = std::signal(SIGTERM, OnQuitSignal);
+  }
+  ~QuitOnSignal() override {
+    std::signal(SIGINT, previousInt_);
+    std::signal(SIGTERM, previousTerm_);
+  }
+  void PollInput() override {
+    if (quitSignalled != 0) engine::Runtime::Instance().RequestQuit();
+  }
+
+ private:
+  void (*previousInt_)(int);
+  void (*previousTerm_)(int);
+};
+
+}  // namespace
 
 GameApp::GameApp(IAppServices* services) : runtime_(std::make_unique<engine::Runtime>()), services_(services) {
   Scene::Reset();
@@ -55,7 +84,10 @@ GameApp::Report GameApp::MakeReport(int64_t frames, double seconds) const {
 }
 
 GameApp::Report GameApp::RunHeadless(int64_t frames, float frameSeconds) {
+  QuitOnSignal signals;
+  runtime_->AddSystem(signals);
   int64_t ran = runtime_->RunHeadless({frameSeconds, frames});
+  runtime_->RemoveSystem(signals);
   Report report = MakeReport(ran, static_cast<double>(ran) * frameSeconds);
   runtime_->NotifyQuit();
   return report;

@@ -103,9 +103,9 @@ TEST_F(AppLifecycleTest, TheApplicationObjectSurvivesSceneLoadsAndIsMadeOnce) {
   Scene::Load(SceneName::Game);
   EXPECT_EQ(Scene::current, 1);
   EXPECT_TRUE(Scene::IsGame());
-  app.RunHeadless(1, 0.02f);
+  app.Runtime().Frame(0.02f);
   Scene::Load(SceneName::Menu);
-  app.RunHeadless(1, 0.02f);
+  app.Runtime().Frame(0.02f);
   EXPECT_EQ(Scene::current, 0);
   int controllers = 0;
   for (const auto& root : app.Runtime().Scenes().PersistentScene().RootObjects()) {
@@ -120,10 +120,10 @@ TEST_F(AppLifecycleTest, AdditiveLoadMarksLoadingAndLeavesCurrent) {
   app.Runtime().Scenes().Register(2, "Map0A", [](engine::Scene&) {});
   app.Boot();
   Scene::Load(SceneName::Game);
-  app.RunHeadless(1, 0.02f);
+  app.Runtime().Frame(0.02f);
   Scene::LoadAdditive(2);
   EXPECT_TRUE(Scene::IsLoading);
-  app.RunHeadless(1, 0.02f);
+  app.Runtime().Frame(0.02f);
   EXPECT_EQ(Scene::current, 1);
   EXPECT_NE(app.Runtime().Scenes().GetSceneByBuildIndex(2), nullptr);
   std::vector<std::string> order;
