@@ -1,0 +1,546 @@
+#include "engine/physics/physics_world.h"
+
+// Index: Bullet set-up | membership (Add/Remove) | rebuilding shapes and bodies | syncing poses |
+//        the step | contacts and triggers | ray casts
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cassert>
+#include <tuple>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/physics/bullet_convert.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision_listener.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/trigger_listener.h"
+#include "engine/scene/game_object.h"
+
+namespace vk::engine {
+
+using bullet::FromBt;
+using bullet::MakeTransform;
+using bullet::ToBt;
+
+namespace {
+
+// What a Bullet object's user index says its user pointer is.
+constexpr int kColliderObject = 1;
+constexpr int kBodyObject = 2;
+
+// Contact points further apart than this are Bullet's look-ahead, not a touch.
+constexpr float kTouchDistance = 0.01f;
+
+bool SamePose(Vector3 a, Quaternion qa, Vector3 b, Quaternion qb) { return a == b && qa == qb; }
+
+template <class T>
+void Erase(std::vector<T*>& list, T* item) {
+  list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------- Bullet set-up
+
+struct PhysicsWorld::Bullet {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+};
+
+// One touching pair of colliders. Sides are ordered by the Bullet object and child index, so a pair has
+// one key whichever way round Bullet reports it.
+struct PhysicsWorld::Pair {
+  Collider* a = nullptr;
+  Collider* b = nullptr;
+  bool trigger = false;
+  size_t firstContact = 0;
+  size_t contactCount = 0;
+  // Normals in the pool point from b toward a.
+
+  bool operator<(const Pair& o) const { return std::tie(a, b) < std::tie(o.a, o.b); }
+  bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
+};
+
+PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {
+  assert(instance_ == nullptr && "only one PhysicsWorld at a time");
+  instance_ = this;
+  bullet_->world.setGravity(ToBt(gravity_));
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components outlive the world here: take their objects out of Bullet and forget the world.
+  for (RigidBody* body : std::vector<RigidBody*>(bodies_)) Remove(*body);
+  for (Collider* collider : std::vector<Collider*>(colliders_)) Remove(*collider);
+  instance_ = nullptr;
+}
+
+void PhysicsWorld::SetGravity(Vector3 gravity) {
+  gravity_ = gravity;
+  bullet_->world.setGravity(ToBt(gravity));
+  for (RigidBody* body : bodies_) body->SetUseGravity(body->useGravity_);
+}
+
+// ------------------------------------------------------------------------------------------------ membership
+
+void PhysicsWorld::Add(Collider& collider) {
+  if (collider.world_ == this) return;
+  collider.world_ = this;
+  collider.shapeDirty_ = true;
+  colliders_.push_back(&collider);
+  structureDirty_ = true;
+}
+
+void PhysicsWorld::Remove(Collider& collider) {
+  if (collider.world_ != this) return;
+  collider.world_ = nullptr;
+  Erase(colliders_, &collider);
+  auto refers = [&](const Pair& p) { return p.a == &collider || p.b == &collider; };
+  pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), refers), pairs_.end());
+  previousPairs_.erase(std::remove_if(previousPairs_.begin(), previousPairs_.end(), refers), previousPairs_.end());
+  if (collider.object_) {
+    bullet_->world.removeCollisionObject(collider.object_.get());
+    collider.object_.reset();
+  }
+  if (RigidBody* body = collider.attachedBody_) {
+    // The body's compound points at this shape: take the body out of Bullet until it is rebuilt.
+    if (body->body_ && body->body_->isInWorld()) bullet_->world.removeRigidBody(body->body_.get());
+    Erase(body->colliders_, &collider);
+    body->MarkShapeDirty();
+    collider.attachedBody_ = nullptr;
+  }
+  collider.shape_.reset();
+}
+
+void PhysicsWorld::Add(RigidBody& body) {
+  if (body.world_ == this) return;
+  body.world_ = this;
+  body.shapeDirty_ = true;
+  bodies_.push_back(&body);
+  // Colliders below it that were scenery become parts of it.
+  for (Collider* c : body.gameObject().GetComponentsInChildren<Collider>(true)) {
+    if (c->world_ == this) c->shapeDirty_ = true;
+  }
+  structureDirty_ = true;
+}
+
+void PhysicsWorld::Remove(RigidBody& body) {
+  if (body.world_ != this) return;
+  Erase(bodies_, &body);
+  if (body.body_) {
+    if (body.body_->isInWorld()) bullet_->world.removeRigidBody(body.body_.get());
+  }
+  for (Collider* c : body.colliders_) {
+    c->attachedBody_ = nullptr;
+    c->shapeDirty_ = true;  // scenery again, if it stays enabled
+    auto refers = [&](const Pair& p) { return p.a == c || p.b == c; };
+    pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), refers), pairs_.end());
+    previousPairs_.erase(std::remove_if(previousPairs_.begin(), previousPairs_.end(), refers), previousPairs_.end());
+  }
+  body.colliders_.clear();
+  body.body_.reset();
+  body.compound_.reset();
+  body.world_ = nullptr;
+  structureDirty_ = true;
+}
+
+// -------------------------------------------------------------------------------- rebuilding shapes and bodies
+
+namespace {
+
+// The nearest enabled body at or above the collider's object, in this world.
+RigidBody* OwningBody(const Collider& collider) {
+  for (Transform* t = &collider.transform(); t != nullptr; t = t->Parent()) {
+    for (RigidBody* body : t->gameObject().GetComponents<RigidBody>()) {
+      if (body->IsActiveAndEnabled()) return body;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void PhysicsWorld::Rebuild(Collider& collider) {
+  collider.shapeDirty_ = false;
+  RigidBody* body = (collider.IsTrigger() || collider.IsStaticOnly()) ? nullptr : OwningBody(collider);
+  if (body != nullptr && body->world_ != this) body = nullptr;
+  if (collider.IsStaticOnly() && !collider.IsTrigger() && OwningBody(collider) != nullptr) {
+    Log::Warning("physics: the mesh collider on '", collider.gameObject().Name(),
+                 "' is static scenery; it does not move with the rigid body above it");
+  }
+
+  if (collider.object_) {
+    bullet_->world.removeCollisionObject(collider.object_.get());
+    collider.object_.reset();
+  }
+  if (collider.attachedBody_ != nullptr && collider.attachedBody_ != body) {
+    Erase(collider.attachedBody_->colliders_, &collider);
+    collider.attachedBody_->MarkShapeDirty();
+  }
+  collider.syncedScale_ = collider.transform().LossyScale();
+  collider.shape_ = collider.MakeShape(collider.syncedScale_);
+  collider.attachedBody_ = body;
+  if (!collider.shape_) return;  // an empty mesh: nothing to collide with
+
+  if (body != nullptr) {
+    body->MarkShapeDirty();
+    return;
+  }
+  collider.syncedPosition_ = collider.ShapeWorldPosition();
+  collider.syncedRotation_ = collider.ShapeWorldRotation();
+  collider.object_ = BulletPtr<btCollisionObject>(new btCollisionObject());
+  collider.object_->setCollisionShape(collider.shape_.get());
+  collider.object_->setWorldTransform(MakeTransform(collider.syncedPosition_, collider.syncedRotation_));
+  collider.object_->setUserPointer(&collider);
+  collider.object_->setUserIndex(kColliderObject);
+  if (collider.IsTrigger()) {
+    collider.object_->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    // Triggers pair with moving bodies only, as scenery does.
+    bullet_->world.addCollisionObject(collider.object_.get(), btBroadphaseProxy::SensorTrigger,
+                                      btBroadphaseProxy::AllFilter & ~(btBroadphaseProxy::SensorTrigger |
+                                                                       btBroadphaseProxy::StaticFilter));
+  } else {
+    collider.object_->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    bullet_->world.addCollisionObject(collider.object_.get(), btBroadphaseProxy::StaticFilter,
+                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+  }
+}
+
+void PhysicsWorld::Rebuild(RigidBody& body) {
+  body.shapeDirty_ = false;
+  if (body.body_ && body.body_->isInWorld()) bullet_->world.removeRigidBody(body.body_.get());
+
+  // Parts in hierarchy order; a collider belongs to the nearest body above it.
+  body.colliders_.clear();
+  for (Collider* c : body.gameObject().GetComponentsInChildren<Collider>(true)) {
+    if (c->world_ == this && c->attachedBody_ == &body && c->shape_) body.colliders_.push_back(c);
+  }
+
+  Vector3 origin = body.transform().Position();
+  Quaternion rotation = body.transform().Rotation();
+  Quaternion inverse = Quaternion::Inverse(rotation);
+  std::vector<btTransform> locals;
+  locals.reserve(body.colliders_.size());
+  Bounds box{};
+  for (size_t i = 0; i < body.colliders_.size(); ++i) {
+    Collider* c = body.colliders_[i];
+    Vector3 p = inverse * (c->ShapeWorldPosition() - origin);
+    Quaternion q = inverse * c->ShapeWorldRotation();
+    locals.push_back(MakeTransform(p, q));
+    btVector3 lo, hi;
+    c->shape_->getAabb(locals.back(), lo, hi);
+    if (i == 0) box = Bounds{(FromBt(lo) + FromBt(hi)) * 0.5f, (FromBt(hi) - FromBt(lo)) * 0.5f};
+    box.Encapsulate(FromBt(lo));
+    box.Encapsulate(FromBt(hi));
+  }
+  if (!body.centerOfMassSet_) body.centerOfMass_ = body.colliders_.empty() ? Vector3::Zero() : box.center;
+
+  // Bullet keeps the body's origin at its centre of mass, so the parts are placed around it.
+  auto compound = BulletPtr<btCompoundShape>(new btCompoundShape(true, static_cast<int>(locals.size())));
+  for (size_t i = 0; i < locals.size(); ++i) {
+    btTransform t = locals[i];
+    t.setOrigin(t.getOrigin() - ToBt(body.centerOfMass_));
+    compound->addChildShape(t, body.colliders_[i]->shape_.get());
+  }
+
+  btTransform pose = MakeTransform(origin, rotation);
+  pose.setOrigin(pose * ToBt(body.centerOfMass_));
+  if (!body.body_) {
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, compound.get());
+    info.m_angularDamping = 0.05f;
+    body.body_ = BulletPtr<btRigidBody>(new btRigidBody(info));
+    body.body_->setUserPointer(&body);
+    body.body_->setUserIndex(kBodyObject);
+    body.body_->setActivationState(DISABLE_DEACTIVATION);
+  } else {
+    body.body_->setCollisionShape(compound.get());
+  }
+  body.compound_ = std::move(compound);
+  body.body_->setWorldTransform(pose);
+  body.body_->setInterpolationWorldTransform(pose);
+  int flags = body.body_->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (body.isKinematic_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  body.body_->setCollisionFlags(flags);
+  body.body_->setFlags(body.body_->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  body.ApplyMassProperties();
+  body.syncedPosition_ = origin;
+  body.syncedRotation_ = rotation;
+  bullet_->world.addRigidBody(body.body_.get());
+  body.SetUseGravity(body.useGravity_);
+}
+
+// ------------------------------------------------------------------------------------------------- syncing poses
+
+void PhysicsWorld::SyncTransforms() {
+  if (structureDirty_) {
+    structureDirty_ = false;
+    // Bodies whose parts change leave Bullet before the old shapes go.
+    for (Collider* c : colliders_) {
+      if (c->shapeDirty_ && c->attachedBody_ != nullptr) {
+        RigidBody* b = c->attachedBody_;
+        b->shapeDirty_ = true;
+        if (b->body_ && b->body_->isInWorld()) bullet_->world.removeRigidBody(b->body_.get());
+      }
+    }
+    for (Collider* c : colliders_) {
+      if (c->shapeDirty_) Rebuild(*c);
+    }
+    for (RigidBody* b : bodies_) {
+      if (b->shapeDirty_) Rebuild(*b);
+    }
+  }
+  // Poses set on the objects from outside since the world last wrote them.
+  for (RigidBody* b : bodies_) {
+    if (!b->body_) continue;
+    Vector3 p = b->transform().Position();
+    Quaternion q = b->transform().Rotation();
+    if (SamePose(p, q, b->syncedPosition_, b->syncedRotation_)) continue;
+    btTransform pose = MakeTransform(p, q);
+    pose.setOrigin(pose * ToBt(b->centerOfMass_));
+    b->body_->setWorldTransform(pose);
+    b->body_->setInterpolationWorldTransform(pose);
+    b->syncedPosition_ = p;
+    b->syncedRotation_ = q;
+  }
+  for (Collider* c : colliders_) {
+    if (!c->object_) continue;
+    Vector3 p = c->ShapeWorldPosition();
+    Quaternion q = c->ShapeWorldRotation();
+    if (SamePose(p, q, c->syncedPosition_, c->syncedRotation_)) continue;
+    c->object_->setWorldTransform(MakeTransform(p, q));
+    c->syncedPosition_ = p;
+    c->syncedRotation_ = q;
+    bullet_->world.updateSingleAabb(c->object_.get());
+  }
+  bullet_->world.updateAabbs();
+  syncedFrame_ = Time::FrameCount();
+  syncedStep_ = Time::FixedStepCount();
+}
+
+void PhysicsWorld::SyncIfStale() {
+  if (structureDirty_ || syncedFrame_ != Time::FrameCount() || syncedStep_ != Time::FixedStepCount()) {
+    SyncTransforms();
+  }
+}
+
+// ------------------------------------------------------------------------------------------------------ the step
+
+void PhysicsWorld::PhysicsStep(float seconds) {
+  SyncTransforms();
+  for (RigidBody* b : bodies_) {
+    if (!b->body_ || (!b->hasPendingPosition_ && !b->hasPendingRotation_)) continue;
+    Vector3 p = b->hasPendingPosition_ ? b->pendingPosition_ : b->Position();
+    Quaternion q = b->hasPendingRotation_ ? b->pendingRotation_ : b->Rotation();
+    b->hasPendingPosition_ = b->hasPendingRotation_ = false;
+    btTransform pose = MakeTransform(p, q);
+    pose.setOrigin(pose * ToBt(b->centerOfMass_));
+    b->body_->setWorldTransform(pose);
+    b->body_->setInterpolationWorldTransform(pose);
+    if (b->body_->getMotionState() != nullptr) b->body_->getMotionState()->setWorldTransform(pose);
+  }
+  // Exactly one simulation step of the given length.
+  bullet_->world.stepSimulation(seconds, 0, seconds);
+  ++stepCount_;
+  WriteBack();
+  ReportContacts();
+}
+
+void PhysicsWorld::WriteBack() {
+  for (RigidBody* b : bodies_) {
+    if (!b->body_) continue;
+    Vector3 p = b->Position();
+    Quaternion q = b->Rotation();
+    Transform& t = b->transform();
+    t.SetPosition(p);
+    t.SetRotation(q);
+    // What the transform holds after the round trip through its parent chain.
+    b->syncedPosition_ = t.Position();
+    b->syncedRotation_ = t.Rotation();
+  }
+}
+
+// ------------------------------------------------------------------------------------------ contacts and triggers
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childIndex) const {
+  if (object->getUserIndex() == kColliderObject) return static_cast<Collider*>(object->getUserPointer());
+  if (object->getUserIndex() == kBodyObject) {
+    auto* body = static_cast<RigidBody*>(object->getUserPointer());
+    if (childIndex >= 0 && static_cast<size_t>(childIndex) < body->colliders_.size()) return body->colliders_[childIndex];
+    return body->colliders_.empty() ? nullptr : body->colliders_.front();
+  }
+  return nullptr;
+}
+
+namespace {
+
+template <class Listener, class Call>
+void Notify(GameObject& object, Call call) {
+  for (const auto& component : object.Components()) {
+    if (!component->IsActiveAndEnabled()) continue;
+    if (auto* listener = dynamic_cast<Listener*>(component.get())) call(*listener);
+  }
+}
+
+// The object whose components hear about a collider's contacts: its body's, or its own.
+GameObject& ListenerObject(Collider& c) {
+  return c.AttachedRigidBody() != nullptr ? c.AttachedRigidBody()->gameObject() : c.gameObject();
+}
+
+}  // namespace
+
+void PhysicsWorld::ReportContacts() {
+  std::swap(pairs_, previousPairs_);
+  pairs_.clear();
+  contactPool_.clear();
+  btDispatcher& dispatcher = bullet_->dispatcher;
+  int manifolds = dispatcher.getNumManifolds();
+  for (int m = 0; m < manifolds; ++m) {
+    btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+    const btCollisionObject* o0 = manifold->getBody0();
+    const btCollisionObject* o1 = manifold->getBody1();
+    for (int i = 0; i < manifold->getNumContacts(); ++i) {
+      const btManifoldPoint& point = manifold->getContactPoint(i);
+      if (point.getDistance() > kTouchDistance) continue;
+      Collider* c0 = ColliderOf(o0, point.m_index0);
+      Collider* c1 = ColliderOf(o1, point.m_index1);
+      if (c0 == nullptr || c1 == nullptr || c0 == c1) continue;
+      // Bullet's normal points from body 1 toward body 0.
+      Vector3 normal = FromBt(point.m_normalWorldOnB);
+      Vector3 onB = FromBt(point.getPositionWorldOnB());
+      bool swap = c1 < c0;
+      Pair key{swap ? c1 : c0, swap ? c0 : c1, c0->IsTrigger() || c1->IsTrigger()};
+      auto it = std::find(pairs_.begin(), pairs_.end(), key);
+      if (it == pairs_.end()) {
+        key.firstContact = contactPool_.size();
+        pairs_.push_back(key);
+        it = pairs_.end() - 1;
+      } else if (it->firstContact + it->contactCount != contactPool_.size()) {
+        continue;  // a second manifold of the same pair: its first manifold's points stand for it
+      }
+      // Stored as seen from side a: the point on b, the normal from b toward a.
+      ContactPoint cp;
+      cp.separation = point.getDistance();
+      if (!swap) {
+        cp.point = onB;
+        cp.normal = normal;
+      } else {
+        cp.point = FromBt(point.getPositionWorldOnA());
+        cp.normal = -normal;
+      }
+      contactPool_.push_back(cp);
+      ++it->contactCount;
+    }
+  }
+  std::sort(pairs_.begin(), pairs_.end());
+
+  // Callbacks may disable colliders, which edits the pair lists: walk copies of the keys.
+  for (size_t n = 0; n < pairs_.size(); ++n) {
+    Pair pair = pairs_[n];
+    bool isNew = !std::binary_search(previousPairs_.begin(), previousPairs_.end(), pair);
+    if (pair.trigger) {
+      if (!isNew) continue;
+      Collider& a = *pair.a;
+      Collider& b = *pair.b;
+      Notify<ITriggerListener>(ListenerObject(a), [&](ITriggerListener& l) { l.OnTriggerEnter(b); });
+      if (std::find(pairs_.begin(), pairs_.end(), pair) == pairs_.end()) continue;
+      Notify<ITriggerListener>(ListenerObject(b), [&](ITriggerListener& l) { l.OnTriggerEnter(a); });
+      continue;
+    }
+    for (int side = 0; side < 2; ++side) {
+      // A callback of the first side may have removed the pair.
+      if (std::find(pairs_.begin(), pairs_.end(), pair) == pairs_.end()) break;
+      Collider* self = side == 0 ? pair.a : pair.b;
+      Collider* other = side == 0 ? pair.b : pair.a;
+      collision_.collider = self;
+      collision_.otherCollider = other;
+      collision_.otherRigidBody = other->AttachedRigidBody();
+      collision_.contacts.assign(contactPool_.begin() + static_cast<std::ptrdiff_t>(pair.firstContact),
+                                 contactPool_.begin() + static_cast<std::ptrdiff_t>(pair.firstContact + pair.contactCount));
+      if (side == 1) {
+        for (ContactPoint& cp : collision_.contacts) cp.normal = -cp.normal;
+      }
+      GameObject& listener = ListenerObject(*self);
+      if (isNew) Notify<ICollisionListener>(listener, [&](ICollisionListener& l) { l.OnCollisionEnter(collision_); });
+      Notify<ICollisionListener>(listener, [&](ICollisionListener& l) { l.OnCollisionStay(collision_); });
+    }
+  }
+  for (size_t n = 0; n < previousPairs_.size(); ++n) {
+    Pair pair = previousPairs_[n];
+    if (std::binary_search(pairs_.begin(), pairs_.end(), pair)) continue;
+    if (pair.trigger) {
+      Notify<ITriggerListener>(ListenerObject(*pair.a), [&](ITriggerListener& l) { l.OnTriggerExit(*pair.b); });
+      Notify<ITriggerListener>(ListenerObject(*pair.b), [&](ITriggerListener& l) { l.OnTriggerExit(*pair.a); });
+    } else {
+      Notify<ICollisionListener>(ListenerObject(*pair.a), [&](ICollisionListener& l) { l.OnCollisionExit(*pair.b); });
+      Notify<ICollisionListener>(ListenerObject(*pair.b), [&](ICollisionListener& l) { l.OnCollisionExit(*pair.a); });
+    }
+  }
+}
+
+// ------------------------------------------------------------------------------------------------------ ray casts
+
+namespace {
+
+struct LayerRayCallback : btCollisionWorld::ClosestRayResultCallback {
+  LayerRayCallback(const btVector3& from, const btVector3& to, int32_t mask, const PhysicsWorld* world)
+      : ClosestRayResultCallback(from, to), layerMask(mask), owner(world) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;  // triggers
+    return true;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    const btCollisionObject* object = result.m_collisionObject;
+    Collider* c = nullptr;
+    if (object->getUserIndex() == kColliderObject) {
+      c = static_cast<Collider*>(object->getUserPointer());
+    } else if (object->getUserIndex() == kBodyObject) {
+      auto* body = static_cast<RigidBody*>(object->getUserPointer());
+      // For a compound, Bullet passes the child's index as the triangle index.
+      int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : 0;
+      const auto& parts = body->Colliders();
+      if (child >= 0 && static_cast<size_t>(child) < parts.size()) c = parts[child];
+    }
+    if (c == nullptr) return m_closestHitFraction;
+    if (((1u << static_cast<unsigned>(c->gameObject().Layer() & 31)) & static_cast<uint32_t>(layerMask)) == 0) {
+      return m_closestHitFraction;  // filtered: keep looking for a nearer allowed surface
+    }
+    hitCollider = c;
+    return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+  }
+
+  int32_t layerMask;
+  const PhysicsWorld* owner;
+  Collider* hitCollider = nullptr;
+};
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int32_t layerMask) {
+  Vector3 unit = direction.Normalized();
+  if (unit == Vector3::Zero() || !(maxDistance > 0.0f)) return false;
+  SyncIfStale();
+  btVector3 from = ToBt(origin);
+  btVector3 to = ToBt(origin + unit * maxDistance);
+  LayerRayCallback callback(from, to, layerMask, this);
+  bullet_->world.rayTest(from, to, callback);
+  if (!callback.hasHit() || callback.hitCollider == nullptr) return false;
+  hit.point = FromBt(callback.m_hitPointWorld);
+  Vector3 n = FromBt(callback.m_hitNormalWorld).Normalized();
+  if (Vector3::Dot(n, unit) > 0.0f) n = -n;  // back faces of meshes: face the ray's origin
+  hit.normal = n;
+  hit.distance = callback.m_closestHitFraction * maxDistance;
+  hit.collider = callback.hitCollider;
+  hit.rigidBody = callback.hitCollider->AttachedRigidBody();
+  return true;
+}
+
+GameObject* RaycastHit::gameObject() const { return collider != nullptr ? &collider->gameObject() : nullptr; }
+
+}  // namespace vk::engine

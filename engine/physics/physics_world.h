@@ -1,0 +1,87 @@
+#pragma once
+// The physics world: a Bullet dynamics world driven by the frame loop. Add it to the Runtime as a
+// system; each fixed step of the loop (0.02 s) runs exactly one simulation step, so at time scale 0
+// nothing moves. One world exists at a time (PhysicsWorld::TryInstance); colliders and bodies that are
+// enabled while it exists join it, and it must exist before them.
+//
+// One step, in this order: poses set on transforms from outside are taken over; pending moves apply;
+// one simulation step of the given length; body poses are written back to their objects; then trigger
+// enter/exit and collision enter/stay/exit callbacks, pair by pair.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/vector3.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/raycast_hit.h"
+#include "engine/scene/runtime.h"
+
+class btCollisionObject;
+
+namespace vk::engine {
+
+class Collider;
+class RigidBody;
+
+class PhysicsWorld : public IFrameSystem {
+ public:
+  PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+  ~PhysicsWorld() override;
+
+  static PhysicsWorld* TryInstance() { return instance_; }
+
+  Vector3 Gravity() const { return gravity_; }
+  void SetGravity(Vector3 gravity);
+
+  // The first non-trigger surface along the ray within maxDistance whose object's layer is in layerMask.
+  // A ray that starts inside a convex shape may report it at distance 0. `direction` need not be unit.
+  bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int32_t layerMask = -1);
+  bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int32_t layerMask = -1) {
+    RaycastHit ignored;
+    return Raycast(origin, direction, ignored, maxDistance, layerMask);
+  }
+
+  // Brings shapes and poses up to date with the scene now (ray casts and steps do it themselves once per
+  // fixed step or frame; call this after moving scenery within one).
+  void SyncTransforms();
+
+  void PhysicsStep(float seconds) override;
+  int64_t StepCount() const { return stepCount_; }
+
+ private:
+  friend class Collider;
+  friend class RigidBody;
+  struct Bullet;
+  struct Pair;
+
+  void Add(Collider& collider);
+  void Remove(Collider& collider);
+  void Add(RigidBody& body);
+  void Remove(RigidBody& body);
+  void Rebuild(Collider& collider);
+  void Rebuild(RigidBody& body);
+  void SyncIfStale();
+  void WriteBack();
+  void ReportContacts();
+  Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
+
+  static inline PhysicsWorld* instance_ = nullptr;
+
+  std::unique_ptr<Bullet> bullet_;
+  Vector3 gravity_{0.0f, -9.81f, 0.0f};
+  std::vector<Collider*> colliders_;  // every enabled collider
+  std::vector<RigidBody*> bodies_;
+  std::vector<Pair> pairs_;           // pairs touching after the last step, sorted
+  std::vector<Pair> previousPairs_;
+  std::vector<ContactPoint> contactPool_;  // points of this step's pairs, reused from step to step
+  Collision collision_;               // reused for every callback
+  int64_t stepCount_ = 0;
+  int64_t syncedFrame_ = -1;
+  int64_t syncedStep_ = -1;
+  bool structureDirty_ = true;
+};
+
+}  // namespace vk::engine

@@ -1,0 +1,283 @@
+#include "engine/physics/physics_world.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/time.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/collision_listener.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/physics/trigger_listener.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/runtime.h"
+#include "engine/scene/template.h"
+
+namespace vk::engine {
+namespace {
+
+// A flat 40 x 40 m floor whose top is at y = 0, and a fixed step.
+class PhysicsTest : public ::testing::Test {
+ protected:
+  PhysicsTest() { runtime.AddSystem(world); }
+
+  GameObject& Floor() {
+    GameObject& floor = GameObject::Create("Floor");
+    floor.AddComponent<BoxCollider>(Vector3(40, 1, 40));
+    floor.transform().SetPosition({0, -0.5f, 0});
+    return floor;
+  }
+  GameObject& Ball(Vector3 at, float radius = 0.5f) {
+    GameObject& ball = GameObject::Create("Ball");
+    ball.transform().SetPosition(at);
+    ball.AddComponent<SphereCollider>(radius);
+    ball.AddComponent<RigidBody>(1.0f);
+    return ball;
+  }
+  void Simulate(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5f); ++i) runtime.Frame(0.02f);
+  }
+
+  Runtime runtime;
+  PhysicsWorld world;
+};
+
+TEST_F(PhysicsTest, BodyFallsAndComesToRestOnTheFloor) {
+  Floor();
+  GameObject& ball = Ball({0, 3, 0});
+  runtime.Frame(0.02f);
+  EXPECT_LT(ball.transform().Position().y, 3.0f);
+  EXPECT_EQ(world.StepCount(), 1);
+  Simulate(3.0f);
+  EXPECT_NEAR(ball.transform().Position().y, 0.5f, 0.05f);
+  EXPECT_NEAR(ball.GetComponent<RigidBody>()->Velocity().y, 0.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, NothingStepsAtTimeScaleZero) {
+  GameObject& ball = Ball({0, 3, 0});
+  Time::SetTimeScale(0.0f);
+  for (int i = 0; i < 10; ++i) runtime.Frame(0.02f);
+  Time::SetTimeScale(1.0f);
+  EXPECT_EQ(world.StepCount(), 0);
+  EXPECT_FLOAT_EQ(ball.transform().Position().y, 3.0f);
+}
+
+TEST_F(PhysicsTest, MovesTakeEffectAtTheNextStep) {
+  GameObject& ball = Ball({0, 3, 0});
+  auto& body = *ball.GetComponent<RigidBody>();
+  body.SetUseGravity(false);
+  runtime.Frame(0.02f);
+  body.MovePosition({5, 3, 1});
+  body.MoveRotation(Quaternion::Euler(0, 90, 0));
+  EXPECT_FLOAT_EQ(body.Position().x, 0.0f);
+  runtime.Frame(0.02f);
+  EXPECT_NEAR(body.Position().x, 5.0f, 1e-4f);
+  EXPECT_NEAR(ball.transform().Position().z, 1.0f, 1e-4f);
+  EXPECT_NEAR(Quaternion::Angle(ball.transform().Rotation(), Quaternion::Euler(0, 90, 0)), 0.0f, 0.1f);
+}
+
+TEST_F(PhysicsTest, FrozenBodyHoldsUntilReleased) {
+  GameObject& ball = Ball({0, 3, 0});
+  auto& body = *ball.GetComponent<RigidBody>();
+  body.SetConstraints(RigidBody::FreezeAll);
+  Simulate(0.5f);
+  EXPECT_FLOAT_EQ(ball.transform().Position().y, 3.0f);
+  body.SetConstraints(RigidBody::FreezePositionX | RigidBody::FreezeRotation);
+  Simulate(0.5f);
+  EXPECT_LT(ball.transform().Position().y, 2.0f);
+}
+
+TEST_F(PhysicsTest, CentreOfMassKeepsTheObjectPose) {
+  GameObject& box = GameObject::Create("Box");
+  box.transform().SetPosition({1, 2, 3});
+  box.AddComponent<BoxCollider>(Vector3(2, 1, 4));
+  auto& body = box.AddComponent<RigidBody>(500.0f);
+  body.SetCenterOfMass({0, -0.3f, 0.5f});
+  body.SetUseGravity(false);
+  runtime.Frame(0.02f);
+  EXPECT_NEAR(body.Position().y, 2.0f, 1e-4f);
+  EXPECT_NEAR(box.transform().Position().z, 3.0f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, RayCastReportsPointNormalDistanceAndObject) {
+  GameObject& floor = Floor();
+  RaycastHit hit;
+  ASSERT_TRUE(world.Raycast({1, 2, 1}, {0, -1, 0}, hit, 5.0f));
+  EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+  EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+  EXPECT_NEAR(hit.distance, 2.0f, 1e-3f);
+  EXPECT_EQ(hit.gameObject(), &floor);
+  EXPECT_EQ(hit.rigidBody, nullptr);
+  EXPECT_FALSE(world.Raycast({1, 2, 1}, {0, -1, 0}, 1.99f));  // too short
+}
+
+TEST_F(PhysicsTest, RayCastSkipsMaskedLayersAndTriggers) {
+  Floor();
+  GameObject& car = Ball({0, 1, 0});
+  car.SetLayer(10);
+  GameObject& gate = GameObject::Create("Gate");
+  gate.AddComponent<BoxCollider>(Vector3(4, 0.2f, 4)).SetIsTrigger(true);
+  gate.transform().SetPosition({0, 3, 0});
+  RaycastHit hit;
+  ASSERT_TRUE(world.Raycast({0, 5, 0}, {0, -1, 0}, hit, 10.0f));
+  EXPECT_EQ(hit.gameObject(), &car);  // the trigger is passed through
+  ASSERT_TRUE(world.Raycast({0, 5, 0}, {0, -1, 0}, hit, 10.0f, ~(1 << 10)));
+  EXPECT_EQ(hit.gameObject()->Name(), "Floor");
+  EXPECT_NEAR(hit.distance, 5.0f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, RayCastSeesSceneryMovedInTheSameFrame) {
+  GameObject& floor = Floor();
+  floor.transform().SetPosition({0, -10.5f, 0});
+  RaycastHit hit;
+  ASSERT_TRUE(world.Raycast({0, 0, 0}, {0, -1, 0}, hit, 20.0f));
+  EXPECT_NEAR(hit.distance, 10.0f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, TriangleMeshIsGroundForRaysAndBodies) {
+  auto mesh = std::make_shared<TriangleMesh>();
+  mesh->vertices = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}};
+  mesh->indices = {0, 2, 1, 0, 3, 2};
+  GameObject& ground = GameObject::Create("Road");
+  ground.AddComponent<MeshCollider>(mesh);
+  ground.transform().SetPosition({0, 1, 0});
+  RaycastHit hit;
+  ASSERT_TRUE(world.Raycast({2, 3, 2}, {0, -1, 0}, hit, 5.0f));
+  EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f);
+  EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+  GameObject& ball = Ball({0, 3, 0});
+  Simulate(2.0f);
+  EXPECT_NEAR(ball.transform().Position().y, 1.5f, 0.05f);
+  EXPECT_NEAR(ground.GetComponent<MeshCollider>()->GetBounds().extents.x, 10.0f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, MeshWithBrokenIndicesIsRefused) {
+  auto mesh = std::make_shared<TriangleMesh>();
+  mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+  mesh->indices = {0, 1, 3};
+  EXPECT_THROW(MeshCollider{mesh}, std::invalid_argument);
+  mesh->indices = {0, 1};
+  EXPECT_THROW(MeshCollider{mesh}, std::invalid_argument);
+}
+
+TEST_F(PhysicsTest, ChildCollidersFormOneBodyWithBounds) {
+  Floor();
+  GameObject& car = GameObject::Create("Car");
+  car.transform().SetPosition({0, 2, 0});
+  auto& body = car.AddComponent<RigidBody>(500.0f);
+  car.AddComponent<BoxCollider>(Vector3(2, 0.5f, 4));
+  for (float x : {-1.0f, 1.0f}) {
+    GameObject& wheel = GameObject::Create("Wheel", &car.transform());
+    wheel.transform().SetLocalPosition({x, -0.4f, 1.2f});
+    wheel.AddComponent<SphereCollider>(0.3f);
+  }
+  GameObject& tail = GameObject::Create("Tail", &car.transform());
+  tail.transform().SetLocalPosition({0, 0, -2});
+  tail.AddComponent<CapsuleCollider>(0.25f, 2.0f, CapsuleCollider::Axis::X);
+  runtime.Frame(0.02f);
+  EXPECT_EQ(body.Colliders().size(), 4u);
+  Bounds b = car.GetComponent<BoxCollider>()->GetBounds();
+  EXPECT_NEAR(b.extents.x, 1.0f, 1e-4f);
+  EXPECT_NEAR(b.extents.z, 2.0f, 1e-4f);
+  EXPECT_NEAR(tail.GetComponent<CapsuleCollider>()->GetBounds().extents.x, 1.0f, 1e-4f);
+  // A ray from above meets the body, reported as the part it struck.
+  RaycastHit hit;
+  ASSERT_TRUE(world.Raycast({0.5f, 5, -2.2f}, {0, -1, 0}, hit, 10.0f));
+  EXPECT_EQ(hit.gameObject(), &tail);
+  EXPECT_EQ(hit.rigidBody, &body);
+}
+
+// Keeps what the physics world told it.
+class Journal : public Behaviour<Journal>, public ICollisionListener, public ITriggerListener {
+ public:
+  void OnCollisionEnter(const Collision& c) override { entered.push_back(c.otherCollider->gameObject().Name()); }
+  void OnCollisionStay(const Collision& c) override {
+    ++stays;
+    normals.clear();
+    for (const ContactPoint& p : c.contacts) normals.push_back(p.normal);
+  }
+  void OnCollisionExit(Collider& other) override { exited.push_back(other.gameObject().Name()); }
+  void OnTriggerEnter(Collider& other) override { triggers.push_back(other.gameObject().Name()); }
+
+  std::vector<std::string> entered, exited, triggers;
+  std::vector<Vector3> normals;
+  int stays = 0;
+};
+
+TEST_F(PhysicsTest, ContactsAreReportedEachStepWithNormalsTowardTheListener) {
+  Floor();
+  GameObject& ball = Ball({0, 0.49f, 0});
+  auto& journal = ball.AddComponent<Journal>();
+  Simulate(0.2f);
+  ASSERT_EQ(journal.entered, std::vector<std::string>{"Floor"});
+  EXPECT_GE(journal.stays, 9);
+  ASSERT_FALSE(journal.normals.empty());
+  EXPECT_NEAR(journal.normals[0].y, 1.0f, 1e-3f);
+  // Lifted clear of the floor, the contact ends once.
+  ball.GetComponent<RigidBody>()->SetConstraints(RigidBody::FreezeAll);
+  ball.GetComponent<RigidBody>()->SetPosition({0, 5, 0});
+  Simulate(0.1f);
+  EXPECT_EQ(journal.exited, std::vector<std::string>{"Floor"});
+}
+
+TEST_F(PhysicsTest, WallContactNormalIsLevel) {
+  GameObject& wall = GameObject::Create("Wall");
+  wall.AddComponent<BoxCollider>(Vector3(1, 4, 10));
+  wall.transform().SetPosition({1.0f, 0, 0});
+  GameObject& ball = Ball({0, 0, 0});
+  ball.GetComponent<RigidBody>()->SetUseGravity(false);
+  ball.GetComponent<RigidBody>()->SetVelocity({1, 0, 0});
+  auto& journal = ball.AddComponent<Journal>();
+  Simulate(0.3f);
+  ASSERT_FALSE(journal.normals.empty());
+  EXPECT_NEAR(journal.normals[0].x, -1.0f, 1e-3f);
+  EXPECT_NEAR(journal.normals[0].y, 0.0f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, TriggerEnterIsToldOnceToBothSides) {
+  GameObject& gate = GameObject::Create("Finish");
+  gate.AddComponent<BoxCollider>(Vector3(10, 10, 1)).SetIsTrigger(true);
+  auto& gateJournal = gate.AddComponent<Journal>();
+  gate.transform().SetPosition({0, 0, 3});
+  GameObject& ball = Ball({0, 0, 0});
+  ball.GetComponent<RigidBody>()->SetUseGravity(false);
+  ball.GetComponent<RigidBody>()->SetVelocity({0, 0, 10});
+  auto& ballJournal = ball.AddComponent<Journal>();
+  Simulate(0.4f);
+  EXPECT_EQ(gateJournal.triggers, std::vector<std::string>{"Ball"});
+  EXPECT_EQ(ballJournal.triggers, std::vector<std::string>{"Finish"});
+  EXPECT_TRUE(ballJournal.entered.empty());  // no collision response with a trigger
+  EXPECT_GT(ball.transform().Position().z, 3.0f);
+}
+
+TEST_F(PhysicsTest, InstantiatedCopyIsASeparateBody) {
+  Template prefab("Crate");
+  prefab.Root().AddComponent<BoxCollider>(Vector3(1, 1, 1));
+  prefab.Root().AddComponent<RigidBody>(2.0f).SetConstraints(RigidBody::FreezeAll);
+  GameObject& a = Instantiate(prefab);
+  GameObject& b = Instantiate(prefab);
+  b.transform().SetPosition({0, 0, 5});
+  runtime.Frame(0.02f);
+  EXPECT_FLOAT_EQ(a.GetComponent<RigidBody>()->Mass(), 2.0f);
+  EXPECT_EQ(b.GetComponent<RigidBody>()->GetConstraints(), RigidBody::FreezeAll);
+  EXPECT_NEAR(b.GetComponent<RigidBody>()->Position().z, 5.0f, 1e-5f);
+  RaycastHit hit;
+  ASSERT_TRUE(world.Raycast({0, 0, 10}, {0, 0, -1}, hit, 20.0f));
+  EXPECT_EQ(hit.gameObject(), &b);
+}
+
+TEST_F(PhysicsTest, DestroyedColliderLeavesTheWorld) {
+  GameObject& floor = Floor();
+  runtime.Frame(0.02f);
+  Destroy(floor);
+  runtime.Frame(0.02f);
+  EXPECT_FALSE(world.Raycast({0, 2, 0}, {0, -1, 0}, 5.0f));
+}
+
+}  // namespace
+}  // namespace vk::engine
