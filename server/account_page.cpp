@@ -46,9 +46,12 @@ std::string AccountPage::Answer(std::string_view action, const Form& form, const
 }
 
 void AccountPage::Throttle(std::string_view action, const std::string& email, const std::string& clientAddress) {
-  const std::string prefix = std::string(action) + '\n';
-  RateLimiter::Verdict verdict = perAddress.Attempt(prefix + clientAddress);
-  if (verdict.allowed) verdict = perEmail.Attempt(prefix + email);
+  const std::string addressKey = std::string(action) + '\n' + clientAddress;
+  const std::string emailKey = std::string(action) + '\n' + email;
+  // An attempt refused by one limit must not use up the other's count.
+  RateLimiter::Verdict verdict = perAddress.Peek(addressKey);
+  if (verdict.allowed) verdict = perEmail.Attempt(emailKey);
+  if (verdict.allowed) verdict = perAddress.Attempt(addressKey);
   if (verdict.allowed) return;
   logger.Warning("throttled " + std::string(action) + " from " + clientAddress);
   const auto minutes = (verdict.retryAfter.count() + 59) / 60;

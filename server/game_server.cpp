@@ -1,6 +1,7 @@
 #include "server/game_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 
@@ -82,6 +83,12 @@ GameServer::GameServer(const ServerSettings& settings, Logger& logger) : setting
   http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   // Answers are one small write; waiting to coalesce them only adds a delayed-ACK round trip.
   http->set_tcp_nodelay(true);
+  // The library's default adds SO_REUSEPORT, with which a second server on the same port
+  // would start without complaint and take half of the connections.
+  http->set_socket_options([](int socket) {
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   http->set_payload_max_length(maxBodyBytes);
   http->set_keep_alive_max_count(1000);
   http->set_keep_alive_timeout(5);

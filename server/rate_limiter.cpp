@@ -7,7 +7,11 @@ namespace vk::server {
 RateLimiter::RateLimiter(int limit, std::chrono::seconds window, Clock clock)
     : limit(std::max(limit, 1)), window(window), clock(std::move(clock)) {}
 
-RateLimiter::Verdict RateLimiter::Attempt(const std::string& key) {
+RateLimiter::Verdict RateLimiter::Attempt(const std::string& key) { return Judge(key, true); }
+
+RateLimiter::Verdict RateLimiter::Peek(const std::string& key) { return Judge(key, false); }
+
+RateLimiter::Verdict RateLimiter::Judge(const std::string& key, bool count) {
   const auto now = clock();
   std::lock_guard lock(mutex);
   // Sweeping only when the table has doubled keeps the cost per attempt constant on average
@@ -25,7 +29,7 @@ RateLimiter::Verdict RateLimiter::Attempt(const std::string& key) {
     const auto left = std::chrono::ceil<std::chrono::seconds>(bucket.start + window - now);
     return {false, std::max(left, std::chrono::seconds(1))};
   }
-  ++bucket.count;
+  if (count) ++bucket.count;
   return {};
 }
 

@@ -26,6 +26,8 @@ public:
   // Counts one attempt for the key unless its window is used up. A refused attempt is not
   // counted, so a client that waits gets in once the window ends.
   Verdict Attempt(const std::string& key);
+  // The verdict Attempt would give, without counting anything.
+  Verdict Peek(const std::string& key);
 
 private:
   struct Bucket {
@@ -34,6 +36,7 @@ private:
   };
 
   void DropExpired(std::chrono::steady_clock::time_point now);
+  Verdict Judge(const std::string& key, bool count);
 
   int limit;
   std::chrono::seconds window;

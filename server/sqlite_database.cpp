@@ -75,9 +75,6 @@ public:
       // anything could be written to it.
       Execute("SELECT count(*) FROM sqlite_master");
       Execute("PRAGMA foreign_keys = ON");
-      Execute("PRAGMA journal_mode = WAL");
-      // In WAL mode FULL syncs at every commit, so an accepted post survives a power cut.
-      Execute("PRAGMA synchronous = FULL");
     } catch (const DatabaseError& error) {
       Close();
       throw DatabaseError("Cannot use SQLite database " + path + ": " + error.what());
@@ -85,6 +82,13 @@ public:
   }
 
   ~Connection() { Close(); }
+
+  // Switching to WAL rewrites the file header, so it waits until the schema check has passed.
+  void UseWriteAheadLog() {
+    Execute("PRAGMA journal_mode = WAL");
+    // In WAL mode FULL syncs at every commit, so an accepted post survives a power cut.
+    Execute("PRAGMA synchronous = FULL");
+  }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
@@ -205,8 +209,17 @@ SqliteDatabase::SqliteDatabase(const std::string& path, int connections) : path(
     throw DatabaseError("An in-memory SQLite database is not shared between connections; give a file path");
   auto first = std::make_unique<Connection>(path);
   Migrate(*first);
+  try {
+    first->UseWriteAheadLog();
+  } catch (const DatabaseError& error) {
+    throw DatabaseError("Cannot use SQLite database " + path + ": " + error.what());
+  }
   pool.Add(std::move(first));
-  for (int i = 1; i < connections; ++i) pool.Add(std::make_unique<Connection>(path));
+  for (int i = 1; i < connections; ++i) {
+    auto connection = std::make_unique<Connection>(path);
+    connection->UseWriteAheadLog();
+    pool.Add(std::move(connection));
+  }
 }
 
 SqliteDatabase::~SqliteDatabase() = default;

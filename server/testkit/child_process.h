@@ -21,7 +21,8 @@ public:
   // Starts argv[0] (looked up in PATH when it has no '/') with the current environment, minus
   // every VELLIMORSK_SERVER_* variable, plus `extra`. Standard error goes to errorPath (or stays
   // when empty); standard output to a pipe when pipeStdout, else to errorPath as well. With
-  // dieWithParent the child is killed when the calling process goes away, however it ends.
+  // dieWithParent the child is killed when the calling thread goes away, however it ends
+  // (the kernel ties the signal to the thread that forked).
   static Spawned Spawn(const std::vector<std::string>& argv, const Environment& extra, const std::string& errorPath,
                        bool pipeStdout, bool dieWithParent, const std::string& workingDirectory = "");
 

@@ -32,23 +32,30 @@ std::string ServerProcess::BinaryPath() {
 }
 
 ServerProcess::ServerProcess(const std::vector<std::string>& arguments, const ChildProcess::Environment& environment,
-                             const std::string& logPath)
+                             const std::string& logPath, bool wait)
     : logPath(logPath) {
   const ChildProcess::Spawned child = ChildProcess::Spawn(CommandLine(arguments, true), environment, logPath, true, true);
   pid = child.pid;
+  stdoutPipe = child.stdoutPipe;
+  if (wait) WaitUntilListening();
+}
+
+void ServerProcess::WaitUntilListening() {
+  if (stdoutPipe < 0) return;
   // The first line on standard output reads "vellimorsk-server listening on SCHEME://HOST:PORT".
   std::string line;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (line.find('\n') == std::string::npos) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd ready{child.stdoutPipe, POLLIN, 0};
+    pollfd ready{stdoutPipe, POLLIN, 0};
     if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
     char buffer[256];
-    const ssize_t got = read(child.stdoutPipe, buffer, sizeof buffer);
+    const ssize_t got = read(stdoutPipe, buffer, sizeof buffer);
     if (got <= 0) break;
     line.append(buffer, static_cast<std::size_t>(got));
   }
-  close(child.stdoutPipe);
+  close(stdoutPipe);
+  stdoutPipe = -1;
   const std::size_t colon = line.rfind(':');
   if (line.find("listening on") == std::string::npos || colon == std::string::npos) {
     Stop();
@@ -57,7 +64,10 @@ ServerProcess::ServerProcess(const std::vector<std::string>& arguments, const Ch
   port = std::atoi(line.c_str() + colon + 1);
 }
 
-ServerProcess::~ServerProcess() { Stop(); }
+ServerProcess::~ServerProcess() {
+  Stop();
+  if (stdoutPipe >= 0) close(stdoutPipe);
+}
 
 int ServerProcess::Stop() {
   if (pid > 0) {

@@ -21,14 +21,17 @@ public:
   // The program under test: $VK_SERVER_BIN, else the one this build made.
   static std::string BinaryPath();
 
-  // Starts the server with `arguments` after "--listen 127.0.0.1:0" and waits until it says
-  // where it listens. Throws std::runtime_error with the server's log when it does not start.
+  // Starts the server with `arguments` after "--listen 127.0.0.1:0" and, unless told not to,
+  // waits until it says where it listens (see WaitUntilListening). The kernel kills the server
+  // when the starting thread ends, so start it from a thread that outlives it.
   ServerProcess(const std::vector<std::string>& arguments, const ChildProcess::Environment& environment,
-                const std::string& logPath);
+                const std::string& logPath, bool wait = true);
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
 
+  // Throws std::runtime_error with the server's log when it does not start.
+  void WaitUntilListening();
   int Port() const { return port; }
   // Sends SIGTERM and waits; returns the exit code. Later calls return the same code.
   int Stop();
@@ -41,6 +44,7 @@ public:
 
 private:
   pid_t pid = -1;
+  int stdoutPipe = -1;
   int port = 0;
   int exitCode = -1;
   std::string logPath;

@@ -34,6 +34,11 @@ TestWorld::TestWorld() {
 }
 
 void TestWorld::TearDown() {
+  // A clean exit also means no leak or undefined behaviour reports from the sanitizers.
+  for (auto& [backend, server] : shared) {
+    const int code = server->Stop();
+    if (code != 0) ADD_FAILURE() << "the " << BackendName(backend) << " server exited with " << code << ":\n" << server->Log();
+  }
   shared.clear();
   cluster.reset();
   std::error_code error;
@@ -80,11 +85,11 @@ std::vector<std::string> TestWorld::Arguments(const std::string& database, const
 }
 
 std::unique_ptr<testkit::ServerProcess> TestWorld::StartServer(Backend backend, const std::vector<std::string>& extra,
-                                                               const std::string& database) {
+                                                               const std::string& database, bool wait) {
   const std::string location = database.empty() ? NewDatabase(backend) : database;
   return std::make_unique<testkit::ServerProcess>(Arguments(location, extra),
                                                   testkit::ChildProcess::Environment{{"VELLIMORSK_SERVER_SECRET", secret}},
-                                                  Path("server" + std::to_string(Unique()) + ".log"));
+                                                  Path("server" + std::to_string(Unique()) + ".log"), wait);
 }
 
 testkit::ServerProcess& TestWorld::SharedServer(Backend backend) {

@@ -39,8 +39,9 @@ public:
   // The settings every test server runs with, then `extra`.
   std::vector<std::string> Arguments(const std::string& database, const std::vector<std::string>& extra = {});
   // A new server on a fresh database; the caller owns it.
+  // With wait false the caller calls WaitUntilListening, to start several at once.
   std::unique_ptr<testkit::ServerProcess> StartServer(Backend backend, const std::vector<std::string>& extra = {},
-                                                      const std::string& database = "");
+                                                      const std::string& database = "", bool wait = true);
   // One server per backend kept for the whole run, for tests that need no settings of their own.
   testkit::ServerProcess& SharedServer(Backend backend);
 
