@@ -43,6 +43,16 @@ std::string DescribeDatabase(const std::string& location) {
   return location.substr(0, scheme + 3) + "***" + location.substr(at);
 }
 
+// The library listens with a backlog of 5: a burst of new connections (players coming back
+// after a restart, a load test) then waits a whole second for SYN retries. Listening again on
+// the bound socket raises the backlog.
+template <class Base>
+class WideBacklog : public Base {
+public:
+  using Base::Base;
+  void Widen() { ::listen(this->svr_sock_, SOMAXCONN); }
+};
+
 }  // namespace
 
 GameServer::GameServer(const ServerSettings& settings, Logger& logger) : settings(settings), logger(logger) {
@@ -71,9 +81,10 @@ GameServer::GameServer(const ServerSettings& settings, Logger& logger) : setting
   accounts = std::make_unique<AccountPage>(*database, *hasher, *words, settings.limits, logger);
 
   if (settings.tlsCertificate.empty()) {
-    http = std::make_unique<httplib::Server>();
+    http = std::make_unique<WideBacklog<httplib::Server>>();
   } else {
-    auto secure = std::make_unique<httplib::SSLServer>(settings.tlsCertificate.c_str(), settings.tlsKey.c_str());
+    auto secure =
+        std::make_unique<WideBacklog<httplib::SSLServer>>(settings.tlsCertificate.c_str(), settings.tlsKey.c_str());
     if (!secure->is_valid())
       throw StartupError("Cannot load the TLS certificate " + settings.tlsCertificate + " and key " + settings.tlsKey);
     http = std::move(secure);
@@ -123,6 +134,8 @@ int GameServer::Bind() {
   if (port < 0)
     throw StartupError("Cannot listen on " + settings.listenHost + ":" + std::to_string(settings.listenPort) +
                        " (address in use or not on this machine)");
+  if (auto* plain = dynamic_cast<WideBacklog<httplib::Server>*>(http.get())) plain->Widen();
+  if (auto* secure = dynamic_cast<WideBacklog<httplib::SSLServer>*>(http.get())) secure->Widen();
   logger.Info(std::string("serving ") + Scheme() + "://" + settings.listenHost + ":" + std::to_string(port));
   return port;
 }
