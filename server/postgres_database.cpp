@@ -130,7 +130,8 @@ public:
   Result Run(const char* sql, const std::vector<std::string>& parameters) {
     auto it = prepared.find(sql);
     if (it == prepared.end()) {
-      std::string name = "s" + std::to_string(prepared.size());
+      std::string name = "s";
+      name += std::to_string(prepared.size());
       Check(PQprepare(connection, name.c_str(), sql, static_cast<int>(parameters.size()), nullptr));
       it = prepared.emplace(sql, std::move(name)).first;
     }

@@ -381,6 +381,64 @@ TEST_P(Protocol, SqlMetacharactersAndOtherScriptsAreStoredAsText) {
   }
 }
 
+// Whatever goes into any one field, the answer is a success or a refusal in the game's form,
+// never a failure of the database or the server, and what was stored before stays as it was.
+TEST_P(Protocol, HostileTextInAnyFieldIsStoredOrRefusedNeverRun) {
+  const Player player = SignUp();
+  const int mapId = world.Unique();
+  ASSERT_TRUE(Post(player, mapId, 0, 44000).Ok());
+  const std::string mapText = std::to_string(mapId);
+  const std::vector<std::pair<std::string, GameClient::Fields>> requests = {
+      {"PlinxAccount",
+       {{"Plinx_Account::email", "h@example.com"}, {"Plinx_Account::nick", "Hostile"},
+        {"Plinx_Account::passwd", "pw"}, {"Plinx_Account::birth_day", "0101"}, {"serverAction", "signUp"}}},
+      {"PlinxAccount",
+       {{"Plinx_Account::email", player.email}, {"Plinx_Account::passwd", player.password}, {"serverAction", "signIn"}}},
+      {"PlinxAccount",
+       {{"Plinx_Account::email", "h@example.com"}, {"Plinx_Account::passwd", "pw"},
+        {"Plinx_Account::birth_day", "0101"}, {"serverAction", "resetPassword"}}},
+      {"Vellimorsk",
+       {{"Vellimorsk_MOB_Score::user_id", std::to_string(player.session.id)},
+        {"Vellimorsk_MOB_Score::map_id", mapText},
+        {"Vellimorsk_MOB_Score::physics", "0"},
+        {"Vellimorsk_MOB_Score::value", "50000"},
+        {"token", player.session.token},
+        {"get", "1"},
+        {"serverAction", "setHighscore"}}},
+  };
+  const std::vector<std::string> hostile = {
+      "'; DROP TABLE \"Plinx_Account\"; --", "\" OR 1=1 --", "1); DELETE FROM \"Vellimorsk_MOB_Score\"; --",
+      "%' OR nick LIKE '%", "$1", "?1", "\\x00", "Zo\xC3\xAB \xE6\xBC\xA2\xE5\xAD\x97 \xF0\x9F\x8F\x81"};
+  int n = 0;
+  for (const auto& [page, operation] : requests) {
+    for (std::size_t field = 0; field < operation.size(); ++field) {
+      for (const std::string& text : hostile) {
+        GameClient::Fields fields = {{"hash", client->Hash()}, {"min_version", "0"}, {"game", "Vellimorsk"},
+                                     {"platform", "MOB"}};
+        for (std::size_t f = 0; f < operation.size(); ++f) {
+          std::string value = operation[f].second;
+          if (f == field) value = text;
+          else if (operation[f].first == "Plinx_Account::email" && value == "h@example.com")
+            value = "h" + std::to_string(++n) + "@example.com";  // a sign-up that passes must not clash
+          else if (operation[f].first == "Plinx_Account::nick")
+            value = "H" + std::to_string(++n);
+          fields.emplace_back(operation[f].first, value);
+        }
+        const auto answer = client->Post(page, fields);
+        ASSERT_EQ(answer.status, 200) << operation[field].first << " = " << text;
+        ASSERT_TRUE(answer.payload) << operation[field].first << " = " << text;
+        EXPECT_EQ(answer.Message().find("database"), std::string::npos) << answer.Message();
+        EXPECT_EQ(answer.Message().find("could not answer"), std::string::npos) << answer.Message();
+      }
+    }
+  }
+  EXPECT_TRUE(client->SignIn(player.email, player.password).Ok());
+  EXPECT_EQ(TimesAndNicks(mapId, 0), (std::vector<std::pair<std::string, std::string>>{{"44000", player.session.nick}}));
+  const auto health = httplib::Client(world.Origin(*server)).Get("/health");
+  ASSERT_TRUE(health);
+  EXPECT_EQ(health->status, 200);
+}
+
 TEST_P(Protocol, OversizeBodiesGetNoPayload) {
   GameClient::Fields fields = {{"hash", client->Hash()}, {"Plinx_Account::email", std::string(20000, 'a')}};
   const auto answer = client->Post("PlinxAccount", fields);
