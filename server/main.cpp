@@ -41,16 +41,21 @@ int main(int argc, char** argv) {
   try {
     GameServer server(settings, logger);
     const int port = server.Bind();
-    std::thread([&server, &logger, stopSignals] {
+    std::thread stopper([&server, &logger, stopSignals] {
       int received = 0;
       sigwait(&stopSignals, &received);
       logger.Info("stopping");
       server.Stop();
-    }).detach();
+    });
     // The first line on standard output tells scripts and tests where the server is.
     std::printf("vellimorsk-server listening on %s://%s:%d\n", server.Scheme(), settings.listenHost.c_str(), port);
     std::fflush(stdout);
-    if (!server.Run()) {
+    const bool served = server.Run();
+    // The stopper may still be inside Stop, or never have been woken (serving failed); wake
+    // it either way and wait, so it never touches the server after it is gone.
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
+    if (!served) {
       logger.Error("serving stopped on an error");
       return 1;
     }

@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -143,6 +145,10 @@ std::string PostBody(const std::string& hash, const GameClient::Session& session
   return GameClient::Encode(fields);
 }
 
+// Set when a benchmark saw a failed request or a lost post, so the program (and the smoke run
+// in the test suite) fails.
+bool anyFault = false;
+
 bool IsSuccess(int status, const std::string& body) {
   const auto payload = GameClient::CutPayload(body);
   return status == 200 && payload && (payload->empty() || payload->front() != '\n');
@@ -157,6 +163,7 @@ void Report(benchmark::State& state, std::vector<double>& latencies, std::size_t
   state.counters["p50_ms"] = all.PercentileMs(0.50);
   state.counters["p99_ms"] = all.PercentileMs(0.99);
   state.counters["failed"] = static_cast<double>(failed);
+  if (failed > 0) anyFault = true;
 }
 
 void FetchTables(benchmark::State& state, Backend backend) {
@@ -253,7 +260,10 @@ void PostAndFetch(benchmark::State& state, Backend backend) {
     }
   }
   state.counters["lost"] = static_cast<double>(lost);
-  if (lost > 0) state.SkipWithError("accepted posts are missing from the tables");
+  if (lost > 0) {
+    anyFault = true;
+    state.SkipWithError("accepted posts are missing from the tables");
+  }
 }
 
 }  // namespace
@@ -272,5 +282,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   World::Get().TearDown();
   benchmark::Shutdown();
-  return 0;
+  if (anyFault) std::fprintf(stderr, "bench_server: requests failed or accepted posts were lost\n");
+  return anyFault ? 1 : 0;
 }
