@@ -1,0 +1,34 @@
+#pragma once
+// A fresh store and folders (StorageFixture) plus Progress, Preference and the race awards back at their
+// empty-profile state, before and after every test.
+
+#include "game/progression/award.h"
+#include "game/progression/preference.h"
+#include "game/progression/progress.h"
+#include "tests/game/persistence/storage_fixture.h"
+
+namespace vk::game::testing {
+
+class ProgressionFixture : public StorageFixture {
+ protected:
+  void SetUp() override {
+    StorageFixture::SetUp();
+    Progress::Reset();
+    Preference::Reset();
+    Award::ClearAwards();
+  }
+  void TearDown() override {
+    Progress::Reset();
+    Preference::Reset();
+    Award::ClearAwards();
+    StorageFixture::TearDown();
+  }
+
+  static void Select(int map, int mapType, int mapSection, int32_t uniqueId = -1) {
+    Progress::SetSelectionSource([=] {
+      return Progress::Selection{map, uniqueId >= 0 ? uniqueId : map, mapType, mapSection};
+    });
+  }
+};
+
+}  // namespace vk::game::testing
