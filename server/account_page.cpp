@@ -47,7 +47,8 @@ std::string AccountPage::Answer(std::string_view action, const Form& form, const
 
 void AccountPage::Throttle(std::string_view action, const std::string& email, const std::string& clientAddress) {
   const std::string addressKey = std::string(action) + '\n' + clientAddress;
-  const std::string emailKey = std::string(action) + '\n' + email;
+  // Cut to the longest valid e-mail, so junk of any length costs the table no more.
+  const std::string emailKey = std::string(action) + '\n' + email.substr(0, InputRules::maxEmailLength + 1);
   // An attempt refused by one limit must not use up the other's count.
   RateLimiter::Verdict verdict = perAddress.Peek(addressKey);
   if (verdict.allowed) verdict = perEmail.Attempt(emailKey);

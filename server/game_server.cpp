@@ -33,14 +33,17 @@ bool IsFormContentType(const std::string& type) {
   return type.size() == expected.size() || type[expected.size()] == ';' || type[expected.size()] == ' ';
 }
 
-// The database location for the log: no user name or password of a URL.
+// The database location for the log: a URL without its user, password and parameters
+// (libpq takes a password from "?password=" too).
 std::string DescribeDatabase(const std::string& location) {
   const std::size_t scheme = location.find("://");
   if (scheme == std::string::npos) return location;
-  const std::size_t at = location.find('@', scheme);
-  const std::size_t slash = location.find('/', scheme + 3);
-  if (at == std::string::npos || (slash != std::string::npos && at > slash)) return location;
-  return location.substr(0, scheme + 3) + "***" + location.substr(at);
+  std::string shown = location.substr(0, location.find('?'));
+  const std::size_t at = shown.find('@', scheme);
+  const std::size_t slash = shown.find('/', scheme + 3);
+  if (at != std::string::npos && (slash == std::string::npos || at < slash))
+    shown = shown.substr(0, scheme + 3) + "***" + shown.substr(at);
+  return shown;
 }
 
 // The library listens with a backlog of 5: a burst of new connections (players coming back

@@ -117,6 +117,7 @@ TEST_F(ServerProgram, RefusesOtherBadStartSettings) {
       {{"--nick-words", "/nonexistent/words.txt"}, "Cannot read the nick word list /nonexistent/words.txt"},
       {{"--database", "mysql://x"}, "Unknown database \"mysql\""},
       {{"--database", "postgresql://postgres:hunter2@127.0.0.1:1/none"}, "Cannot connect to PostgreSQL"},
+      {{"--database", "postgresql://127.0.0.1:1/none?password=hunter2"}, "Cannot connect to PostgreSQL"},
       {{"--listen", "127.0.0.1:" + std::to_string(busy->Port())}, "Cannot listen on 127.0.0.1:"},
   };
   for (const Case& c : cases) {
@@ -276,6 +277,19 @@ TEST_F(SharedPostgres, TwoServersShareOneDatabase) {
   postB.join();
   EXPECT_EQ(*onA.GetHighscore(-1, 7, 0).payload, "1\t40000\tTwo\n2\t49981\tOne\n");
   EXPECT_EQ(*onB.GetHighscore(-1, 7, 0).payload, *onA.GetHighscore(-1, 7, 0).payload);
+}
+
+TEST_F(SharedPostgres, KeepsTheDatabasePasswordOutOfTheLog) {
+  // The test cluster trusts loopback, so any password is accepted and only the log can show it.
+  const std::string database = world.NewDatabase(Backend::Postgres);
+  const std::string withUser = "postgresql://postgres:hunter2@" + database.substr(database.find('@') + 1);
+  for (const std::string& location : {withUser, withUser + "?password=hunter2&application_name=vk"}) {
+    auto server = world.StartServer(Backend::Postgres, {}, location);
+    ASSERT_EQ(server->Stop(), 0);
+    const std::string log = server->Log();
+    EXPECT_NE(log.find("database postgresql at postgresql://***@127.0.0.1:"), std::string::npos) << log;
+    EXPECT_EQ(log.find("hunter2"), std::string::npos) << log;
+  }
 }
 
 TEST_F(SharedPostgres, ReportsALostDatabaseInHealthAndAnswers) {
