@@ -1,12 +1,46 @@
 #include "engine/render/window.h"
 
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
+#include "engine/render/graphics_device.h"
+#include "engine/render/screen_capture.h"
 
 namespace vk::engine {
+
+namespace {
+
+// Keeps the GL driver (Mesa's *_dri.so and what it pulled in) loaded for the rest of the process once a
+// context has used it. SDL would unload it with the last window; loading it again costs a noticeable
+// pause for every later window (tests make many), and some drivers leave allocations behind when they are
+// unloaded that no one can free any more.
+void PinGlDriver() {
+  static bool pinned = false;
+  if (pinned) return;
+  pinned = true;
+  std::vector<std::string> drivers;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        std::string_view name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+        if (name.find("_dri.so") != std::string_view::npos || name.find("libGLX_mesa") != std::string_view::npos) {
+          static_cast<std::vector<std::string>*>(data)->emplace_back(name);
+        }
+        return 0;
+      },
+      &drivers);
+  // RTLD_NOLOAD only marks what is already loaded; the handles are kept on purpose.
+  for (const auto& d : drivers) (void)dlopen(d.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+}  // namespace
 
 Window::Window(const Settings& settings) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -34,6 +68,17 @@ Window::Window(const Settings& settings) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     throw WindowError("no OpenGL 3.3 core context: " + reason);
   }
+  PinGlDriver();
+  GraphicsDevice::ContextCreated();
+  try {
+    pipeline_ = std::make_unique<RenderPipeline>();
+  } catch (const std::exception& e) {
+    GraphicsDevice::ContextDestroyed();
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw WindowError(std::string("the renderer cannot start: ") + e.what());
+  }
   SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
   Screen::SetSize(width_, height_);
@@ -41,6 +86,9 @@ Window::Window(const Settings& settings) {
 }
 
 Window::~Window() {
+  // GPU objects go while their context is still current; assets that outlive it skip theirs.
+  pipeline_.reset();
+  GraphicsDevice::ContextDestroyed();
   if (context_ != nullptr) SDL_GL_DeleteContext(context_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -62,10 +110,14 @@ void Window::PollInput() {
 }
 
 void Window::Render() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width_, height_);
+  glDepthMask(GL_TRUE);
   glClearColor(clear_[0], clear_[1], clear_[2], 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  pipeline_->Render(width_, height_);
   for (auto& draw : draws_) draw();
+  ScreenCapture::ProcessPending(width_, height_);
   SDL_GL_SwapWindow(window_);
 }
 

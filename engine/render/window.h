@@ -1,14 +1,17 @@
 #pragma once
 // The desktop window with its OpenGL 3.3 core context. As a frame system it pumps the platform's events
-// (close, resize; other events go to listeners such as the input devices) and presents each frame.
+// (close, resize; other events go to listeners such as the input devices) and presents each frame:
+// clear, the render pipeline (cameras, then UI overlays), draw callbacks, pending screen captures, swap.
 
 #include <SDL2/SDL.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/render/render_pipeline.h"
 #include "engine/scene/runtime.h"
 
 namespace vk::engine {
@@ -41,8 +44,10 @@ class Window : public IFrameSystem {
 
   // Every event the window does not consume itself, in arrival order.
   void AddEventListener(std::function<void(const SDL_Event&)> listener) { listeners_.push_back(std::move(listener)); }
-  // Renderers draw between BeginFrame (clear) and the swap; they register here.
+  // Extra drawing after the cameras and the UI, before captures and the swap.
   void AddDrawCallback(std::function<void()> draw) { draws_.push_back(std::move(draw)); }
+
+  RenderPipeline& Pipeline() { return *pipeline_; }
 
   void PollInput() override;
   void Render() override;
@@ -56,6 +61,7 @@ class Window : public IFrameSystem {
  private:
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
+  std::unique_ptr<RenderPipeline> pipeline_;
   int width_ = 0;
   int height_ = 0;
   float clear_[3] = {0.45f, 0.62f, 0.85f};

@@ -1,0 +1,554 @@
+#include "engine/render/render_pipeline.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "engine/render/camera.h"
+#include "engine/render/gl_program.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh.h"
+#include "engine/render/motion_blur.h"
+#include "engine/render/overlay.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/shader_sources.h"
+#include "engine/scene/game_object.h"
+
+namespace vk::engine {
+
+// ---------------------------------------------------------------------------------------------------
+// Set-up
+// ---------------------------------------------------------------------------------------------------
+
+// Uniform locations of the surface program, looked up once so a frame does no string work.
+struct RenderPipeline::SurfaceUniforms {
+  int model, normalMatrix, view, viewProj, shadowMatrix;
+  int color, mainTex, hasTexture, lit, emission, emissionColor;
+  int ambient, hasSun, sunDirection, sunColor;
+  int shadows, softShadows, shadowStrength, shadowTexel, shadowMap;
+  int lightCount, lightPosition, lightColor, lightDirection;
+  int fog, fogColor, fogRange;
+
+  explicit SurfaceUniforms(GlProgram& p)
+      : model(p.Location("u_model")),
+        normalMatrix(p.Location("u_normalMatrix")),
+        view(p.Location("u_view")),
+        viewProj(p.Location("u_viewProj")),
+        shadowMatrix(p.Location("u_shadowMatrix")),
+        color(p.Location("u_color")),
+        mainTex(p.Location("u_mainTex")),
+        hasTexture(p.Location("u_hasTexture")),
+        lit(p.Location("u_lit")),
+        emission(p.Location("u_emission")),
+        emissionColor(p.Location("u_emissionColor")),
+        ambient(p.Location("u_ambient")),
+        hasSun(p.Location("u_hasSun")),
+        sunDirection(p.Location("u_sunDirection")),
+        sunColor(p.Location("u_sunColor")),
+        shadows(p.Location("u_shadows")),
+        softShadows(p.Location("u_softShadows")),
+        shadowStrength(p.Location("u_shadowStrength")),
+        shadowTexel(p.Location("u_shadowTexel")),
+        shadowMap(p.Location("u_shadowMap")),
+        lightCount(p.Location("u_lightCount")),
+        lightPosition(p.Location("u_lightPosition")),
+        lightColor(p.Location("u_lightColor")),
+        lightDirection(p.Location("u_lightDirection")),
+        fog(p.Location("u_fog")),
+        fogColor(p.Location("u_fogColor")),
+        fogRange(p.Location("u_fogRange")) {}
+};
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void SetColor3(int location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
+
+void NormalMatrix(const Matrix4x4& model, float out[9]) {
+  Matrix4x4 n = model.Inverse().Transpose();
+  for (int c = 0; c < 3; ++c) {
+    for (int r = 0; r < 3; ++r) out[c * 3 + r] = n.At(r, c);
+  }
+}
+
+}  // namespace
+
+RenderPipeline::RenderPipeline() {
+  surface_ = std::make_unique<GlProgram>(shader_sources::kSurfaceVertex, shader_sources::kSurfaceFragment, "surface");
+  surfaceUniforms_ = std::make_unique<SurfaceUniforms>(*surface_);
+  depth_ = std::make_unique<GlProgram>(shader_sources::kDepthVertex, shader_sources::kDepthFragment, "depth");
+  sky_ = std::make_unique<GlProgram>(shader_sources::kSkyVertex, shader_sources::kSkyFragment, "sky");
+  ui_ = std::make_unique<GlProgram>(shader_sources::kUiVertex, shader_sources::kUiFragment, "ui");
+  blit_ = std::make_unique<GlProgram>(shader_sources::kBlitVertex, shader_sources::kBlitFragment, "blit");
+
+  glGenVertexArrays(1, &emptyVao_);
+  glGenVertexArrays(1, &uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  const GLsizei stride = sizeof(UiVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glBindVertexArray(0);
+
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &whiteTexture_);
+  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  // The shadow map exists from the start (1 x 1 until shadows are drawn), so its sampler always has a
+  // depth texture of the right kind bound.
+  glGenTextures(1, &shadowTexture_);
+  glGenFramebuffers(1, &shadowFramebuffer_);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  shadowSize_ = 1;
+  glBindTexture(GL_TEXTURE_2D, 0);
+
+  surface_->Use();
+  glUniform1i(surfaceUniforms_->mainTex, 0);
+  glUniform1i(surfaceUniforms_->shadowMap, 1);
+  ui_->Use();
+  glUniform1i(ui_->Location("u_texture"), 0);
+  blit_->Use();
+  glUniform1i(blit_->Location("u_texture"), 0);
+  glUseProgram(0);
+  current_ = this;
+}
+
+RenderPipeline::~RenderPipeline() {
+  if (current_ == this) current_ = nullptr;
+  glDeleteFramebuffers(1, &shadowFramebuffer_);
+  glDeleteTextures(1, &shadowTexture_);
+  glDeleteTextures(1, &whiteTexture_);
+  glDeleteBuffers(1, &uiVbo_);
+  glDeleteVertexArrays(1, &uiVao_);
+  glDeleteVertexArrays(1, &emptyVao_);
+}
+
+void RenderPipeline::Render(int width, int height) {
+  stats_ = Stats{};
+  Clock::time_point start = Clock::now();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // Front faces wind clockwise in the engine's left-handed world.
+  glFrontFace(GL_CW);
+
+  std::vector<Camera*> cameras = Camera::AllCameras();
+  Camera* main = Camera::Main();
+  if (main == nullptr) {
+    for (Camera* c : cameras) {
+      if (!c->TargetTexture()) {
+        main = c;
+        break;
+      }
+    }
+  }
+  Light* sun = RenderSettings::Sun();
+  shadowsOn_ = false;
+  if (sun != nullptr && sun->GetShadows() != Light::Shadows::None && main != nullptr) RenderShadowMap(*sun, *main);
+
+  for (Camera* camera : cameras) RenderCamera(*camera);
+  stats_.cameras = static_cast<int>(cameras.size());
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  if (waitForGpu_) glFinish();
+  stats_.sceneSeconds = SecondsSince(start);
+
+  Clock::time_point overlayStart = Clock::now();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  for (IOverlay* overlay : Overlays::Sorted()) overlay->DrawOverlay(width, height);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  glUseProgram(0);
+  if (waitForGpu_) glFinish();
+  stats_.overlaySeconds = SecondsSince(overlayStart);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Shadows of the sun
+// ---------------------------------------------------------------------------------------------------
+
+void RenderPipeline::RenderShadowMap(const Light& sun, const Camera& camera) {
+  int size = std::clamp(RenderSettings::ShadowResolution(), 64, 8192);
+  if (size != shadowSize_) {
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    shadowSize_ = size;
+  }
+  // A box around the nearer part of the camera's view, seen from the sun. Its centre moves in whole
+  // shadow-map texels so that still shadows do not shimmer as the camera moves.
+  float distance = std::max(RenderSettings::ShadowDistance(), 1.0f);
+  float radius = distance * 0.75f;
+  Vector3 focus = camera.transform().Position() + camera.transform().Forward() * (distance * 0.5f);
+  Quaternion rotation = Quaternion::LookRotation(sun.transform().Forward(),
+                                                 std::fabs(sun.transform().Forward().y) > 0.99f ? Vector3::Forward()
+                                                                                                 : Vector3::Up());
+  Matrix4x4 toLight = Matrix4x4::Rotate(rotation).Inverse();
+  Vector3 f = toLight.MultiplyPoint3x4(focus);
+  float texel = 2.0f * radius / static_cast<float>(size);
+  f.x = std::floor(f.x / texel) * texel;
+  f.y = std::floor(f.y / texel) * texel;
+  Matrix4x4 lightView = Matrix4x4::Translate(Vector3(-f.x, -f.y, -(f.z - radius * 2.0f))) * toLight;
+  Matrix4x4 lightProj = Matrix4x4::Orthographic(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
+  Matrix4x4 lightViewProj = lightProj * lightView;
+  Frustum frustum = MakeFrustum(lightViewProj);
+
+  items_.clear();
+  for (Renderer* r : Renderer::All()) {
+    if (r->ShadowCasting() != ShadowCastingMode::On) continue;
+    if ((camera.CullingMask() & (1u << r->gameObject().Layer())) == 0) continue;
+    r->CollectDraws(camera, items_);
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  glViewport(0, 0, size, size);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  depth_->Use();
+  glUniformMatrix4fv(depth_->Location("u_lightViewProj"), 1, GL_FALSE, lightViewProj.m);
+  int modelLocation = depth_->Location("u_model");
+  for (const DrawItem& item : items_) {
+    if (!item.castShadows || item.material->Mode() != Material::RenderMode::Opaque) continue;
+    if (!frustum.Touches(item.bounds)) continue;
+    glUniformMatrix4fv(modelLocation, 1, GL_FALSE, item.model.m);
+    item.mesh->DrawSubMesh(item.subMesh);
+    ++stats_.drawCalls;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+
+  Matrix4x4 bias = Matrix4x4::Translate(Vector3(0.5f, 0.5f, 0.5f)) * Matrix4x4::Scale(Vector3(0.5f, 0.5f, 0.5f));
+  shadowMatrix_ = bias * lightViewProj;
+  shadowsOn_ = true;
+  softShadows_ = sun.GetShadows() == Light::Shadows::Soft;
+  shadowStrength_ = Mathf::Clamp01(sun.ShadowStrength());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Cameras
+// ---------------------------------------------------------------------------------------------------
+
+RenderPipeline::Frustum RenderPipeline::MakeFrustum(const Matrix4x4& m) {
+  Frustum f{};
+  for (int i = 0; i < 3; ++i) {
+    for (int c = 0; c < 4; ++c) {
+      f.planes[i * 2][c] = m.At(3, c) + m.At(i, c);
+      f.planes[i * 2 + 1][c] = m.At(3, c) - m.At(i, c);
+    }
+  }
+  return f;
+}
+
+bool RenderPipeline::Frustum::Touches(const Bounds& b) const {
+  for (const auto& p : planes) {
+    float d = p[0] * b.center.x + p[1] * b.center.y + p[2] * b.center.z + p[3];
+    float r = std::fabs(p[0]) * b.extents.x + std::fabs(p[1]) * b.extents.y + std::fabs(p[2]) * b.extents.z;
+    if (d + r < 0.0f) return false;
+  }
+  return true;
+}
+
+void RenderPipeline::DrawSky(const Camera& camera, const Matrix4x4& viewProj) {
+  const Material& sky = *RenderSettings::Skybox();
+  sky_->Use();
+  glUniformMatrix4fv(sky_->Location("u_inverseViewProj"), 1, GL_FALSE, viewProj.Inverse().m);
+  Vector3 eye = camera.transform().Position();
+  glUniform3f(sky_->Location("u_eye"), eye.x, eye.y, eye.z);
+  SetColor3(sky_->Location("u_top"), sky.GetColor("_TopColor"));
+  SetColor3(sky_->Location("u_horizon"), sky.GetColor("_HorizonColor"));
+  SetColor3(sky_->Location("u_ground"), sky.GetColor("_GroundColor"));
+  glUniform1f(sky_->Location("u_exponent"), sky.GetFloat("_Exponent", 0.5f));
+  glUniform1i(sky_->Location("u_stars"), sky.IsKeywordEnabled(Material::kStars) ? 1 : 0);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+}
+
+void RenderPipeline::SetCameraUniforms(const Camera& camera, const Matrix4x4& view, const Matrix4x4& viewProj) {
+  const SurfaceUniforms& u = *surfaceUniforms_;
+  surface_->Use();
+  glUniformMatrix4fv(u.view, 1, GL_FALSE, view.m);
+  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, viewProj.m);
+  glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, shadowMatrix_.m);
+  Color ambient = RenderSettings::AmbientLight() * RenderSettings::AmbientIntensity();
+  SetColor3(u.ambient, ambient);
+  Light* sun = RenderSettings::Sun();
+  glUniform1i(u.hasSun, sun != nullptr ? 1 : 0);
+  if (sun != nullptr) {
+    Vector3 d = sun->transform().Forward();
+    glUniform3f(u.sunDirection, d.x, d.y, d.z);
+    SetColor3(u.sunColor, sun->GetColor() * sun->Intensity());
+  }
+  glUniform1i(u.softShadows, softShadows_ ? 1 : 0);
+  glUniform1f(u.shadowStrength, shadowStrength_);
+  glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(shadowSize_));
+  glUniform1i(u.fog, RenderSettings::Fog() ? 1 : 0);
+  SetColor3(u.fogColor, RenderSettings::FogColor());
+  float start = RenderSettings::FogStartDistance();
+  float end = std::max(RenderSettings::FogEndDistance(), start + 1e-4f);
+  glUniform2f(u.fogRange, start, end);
+  (void)camera;
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void RenderPipeline::DrawSurface(const DrawItem& item) {
+  const SurfaceUniforms& u = *surfaceUniforms_;
+  const Material& m = *item.material;
+  glUniformMatrix4fv(u.model, 1, GL_FALSE, item.model.m);
+  float normal[9];
+  NormalMatrix(item.model, normal);
+  glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normal);
+  Color c = m.GetColor();
+  glUniform4f(u.color, c.r, c.g, c.b, c.a);
+  unsigned texture = m.MainTexture() ? m.MainTexture()->GpuName() : 0;
+  glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : whiteTexture_);
+  glUniform1i(u.hasTexture, texture != 0 ? 1 : 0);
+  bool lit = m.GetShader() == Material::Shader::Standard;
+  glUniform1i(u.lit, lit ? 1 : 0);
+  glUniform1i(u.emission, m.IsKeywordEnabled(Material::kEmission) ? 1 : 0);
+  SetColor3(u.emissionColor, m.GetColor("_EmissionColor"));
+  glUniform1i(u.shadows, shadowsOn_ && lit && item.receiveShadows ? 1 : 0);
+
+  // Up to four point or spot lights whose reach touches the item, brightest first.
+  int count = 0;
+  if (lit) {
+    float positions[16], colors[16], directions[16];
+    for (Light* l : Light::All()) {
+      if (count == 4) break;
+      if (l->GetType() == Light::Type::Directional) continue;
+      Vector3 p = l->transform().Position();
+      Vector3 nearest(std::clamp(p.x, item.bounds.Min().x, item.bounds.Max().x),
+                      std::clamp(p.y, item.bounds.Min().y, item.bounds.Max().y),
+                      std::clamp(p.z, item.bounds.Min().z, item.bounds.Max().z));
+      if (Vector3::Distance(p, nearest) > l->Range()) continue;
+      Color lc = l->GetColor() * l->Intensity();
+      Vector3 d = l->transform().Forward();
+      float cutoff = l->GetType() == Light::Type::Spot ? std::cos(l->SpotAngle() * 0.5f * Mathf::Deg2Rad) : -2.0f;
+      float* pp = positions + count * 4;
+      pp[0] = p.x; pp[1] = p.y; pp[2] = p.z; pp[3] = std::max(l->Range(), 1e-3f);
+      float* cc = colors + count * 4;
+      cc[0] = lc.r; cc[1] = lc.g; cc[2] = lc.b; cc[3] = 1.0f;
+      float* dd = directions + count * 4;
+      dd[0] = d.x; dd[1] = d.y; dd[2] = d.z; dd[3] = cutoff;
+      ++count;
+    }
+    if (count > 0) {
+      glUniform4fv(u.lightPosition, count, positions);
+      glUniform4fv(u.lightColor, count, colors);
+      glUniform4fv(u.lightDirection, count, directions);
+    }
+  }
+  glUniform1i(u.lightCount, count);
+
+  bool transparent = m.Mode() == Material::RenderMode::Transparent;
+  if (transparent) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  glDepthMask(m.ZWrite() ? GL_TRUE : GL_FALSE);
+  // Trails and particles are seen from both sides.
+  if (m.Cull() == Material::CullMode::Back && m.GetShader() != Material::Shader::Particle) {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+  } else {
+    glDisable(GL_CULL_FACE);
+  }
+  item.mesh->DrawSubMesh(item.subMesh);
+  ++stats_.drawCalls;
+  stats_.triangles += item.mesh->GetTriangles(item.subMesh).size() / 3;
+}
+
+void RenderPipeline::RenderCamera(Camera& camera) {
+  Rect pixels = camera.PixelRect();
+  int x = static_cast<int>(std::lround(pixels.x)), y = static_cast<int>(std::lround(pixels.y));
+  int w = static_cast<int>(std::lround(pixels.width)), h = static_cast<int>(std::lround(pixels.height));
+  if (w < 1 || h < 1) return;
+  unsigned target = 0;
+  if (camera.TargetTexture()) {
+    target = camera.TargetTexture()->Framebuffer();
+    if (target == 0) return;
+  }
+  MotionBlur* blur = camera.gameObject().GetComponent<MotionBlur>();
+  if (blur != nullptr && !blur->IsActiveAndEnabled()) blur = nullptr;
+  unsigned drawTarget = target;
+  int vx = x, vy = y;
+  if (blur != nullptr) {
+    drawTarget = blur->SceneBuffer(w, h).Framebuffer();
+    vx = 0;
+    vy = 0;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, drawTarget);
+  glViewport(vx, vy, w, h);
+  glScissor(vx, vy, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  Color bg = camera.BackgroundColor();
+  glClearColor(bg.r, bg.g, bg.b, 1.0f);
+  switch (camera.GetClearFlags()) {
+    case Camera::ClearFlags::Skybox:
+    case Camera::ClearFlags::SolidColor:
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case Camera::ClearFlags::Depth:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case Camera::ClearFlags::Nothing:
+      break;
+  }
+  glDisable(GL_SCISSOR_TEST);
+
+  Matrix4x4 view = camera.WorldToCameraMatrix();
+  Matrix4x4 viewProj = camera.ProjectionMatrix() * view;
+  if (camera.GetClearFlags() == Camera::ClearFlags::Skybox && RenderSettings::Skybox()) DrawSky(camera, viewProj);
+
+  items_.clear();
+  for (Renderer* r : Renderer::All()) {
+    if ((camera.CullingMask() & (1u << r->gameObject().Layer())) == 0) continue;
+    r->CollectDraws(camera, items_);
+  }
+  Frustum frustum = MakeFrustum(viewProj);
+  Vector3 eye = camera.transform().Position();
+  opaque_.clear();
+  transparent_.clear();
+  for (const DrawItem& item : items_) {
+    if (!frustum.Touches(item.bounds)) continue;
+    if (item.material->Mode() == Material::RenderMode::Transparent) {
+      transparent_.emplace_back(Vector3::Distance(eye, item.bounds.center), &item);
+    } else {
+      opaque_.push_back(&item);
+    }
+  }
+  // Opaque: by queue, then grouped by material to save state changes.
+  std::stable_sort(opaque_.begin(), opaque_.end(), [](const DrawItem* a, const DrawItem* b) {
+    if (a->material->RenderQueue() != b->material->RenderQueue()) {
+      return a->material->RenderQueue() < b->material->RenderQueue();
+    }
+    return a->material < b->material;
+  });
+  // Transparent: by queue, then far to near so nearer ones blend over.
+  std::stable_sort(transparent_.begin(), transparent_.end(), [](const auto& a, const auto& b) {
+    if (a.second->material->RenderQueue() != b.second->material->RenderQueue()) {
+      return a.second->material->RenderQueue() < b.second->material->RenderQueue();
+    }
+    return a.first > b.first;
+  });
+
+  SetCameraUniforms(camera, view, viewProj);
+  for (const DrawItem* item : opaque_) DrawSurface(*item);
+  for (const auto& [distance, item] : transparent_) DrawSurface(*item);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+
+  if (blur != nullptr) BlendFrames(*blur, target, x, y, w, h);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Frame blending
+// ---------------------------------------------------------------------------------------------------
+
+void RenderPipeline::Blit(unsigned texture, float alpha) {
+  blit_->Use();
+  glUniform1f(blit_->Location("u_alpha"), alpha);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+}
+
+void RenderPipeline::BlendFrames(MotionBlur& blur, unsigned targetFramebuffer, int x, int y, int w, int h) {
+  RenderTexture& scene = blur.SceneBuffer(w, h);
+  RenderTexture& history = blur.HistoryBuffer(w, h);
+  bool reset = blur.TakeHistoryReset();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glBindFramebuffer(GL_FRAMEBUFFER, history.Framebuffer());
+  glViewport(0, 0, w, h);
+  if (reset) {
+    glDisable(GL_BLEND);
+    Blit(scene.GpuName(), 1.0f);
+  } else {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    Blit(scene.GpuName(), 1.0f - blur.FrameBlending());
+  }
+  glDisable(GL_BLEND);
+  glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
+  glViewport(x, y, w, h);
+  Blit(history.GpuName(), 1.0f);
+  glEnable(GL_DEPTH_TEST);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// UI batches
+// ---------------------------------------------------------------------------------------------------
+
+void RenderPipeline::DrawUi(const std::vector<UiVertex>& vertices, const std::vector<UiBatch>& batches,
+                            const Matrix4x4& projection) {
+  if (vertices.empty()) return;
+  ui_->Use();
+  glUniformMatrix4fv(ui_->Location("u_projection"), 1, GL_FALSE, projection.m);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  size_t bytes = vertices.size() * sizeof(UiVertex);
+  if (bytes > uiVboBytes_) {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), vertices.data(), GL_STREAM_DRAW);
+    uiVboBytes_ = bytes;
+  } else {
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+  }
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE0);
+  for (const UiBatch& batch : batches) {
+    if (batch.count == 0) continue;
+    unsigned texture = batch.texture != nullptr ? batch.texture->GpuName() : 0;
+    glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : whiteTexture_);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first), static_cast<GLsizei>(batch.count));
+    ++stats_.drawCalls;
+  }
+}
+
+}  // namespace vk::engine

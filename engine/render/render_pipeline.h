@@ -1,0 +1,95 @@
+#pragma once
+// Draws each frame into the window: a shadow map for the sun, then every camera in depth order (clear,
+// sky, opaque things near to far by material, transparent things far to near, frame blending), then
+// the overlays (UI canvases). The window owns one while its GL context lives; every GL call of the
+// engine happens inside it or in the assets it draws.
+//
+// Index: render_pipeline.cpp is split into set-up, shadows, cameras (with culling and surface drawing),
+// frame blending and the UI batch drawer.
+
+#include <memory>
+#include <vector>
+
+#include "engine/render/matrix4x4.h"
+#include "engine/render/renderer.h"
+#include "engine/render/ui_vertex.h"
+
+namespace vk::engine {
+
+class Camera;
+class GlProgram;
+class Light;
+
+class RenderPipeline {
+ public:
+  struct Stats {
+    double sceneSeconds = 0.0;    // shadows and cameras
+    double overlaySeconds = 0.0;  // UI
+    int cameras = 0;
+    int drawCalls = 0;
+    size_t triangles = 0;
+  };
+
+  // Needs a current GL 3.3 context; throws std::runtime_error when a built-in shader fails to build.
+  RenderPipeline();
+  RenderPipeline(const RenderPipeline&) = delete;
+  RenderPipeline& operator=(const RenderPipeline&) = delete;
+  ~RenderPipeline();
+
+  // The pipeline of the live window, or nullptr.
+  static RenderPipeline* Current() { return current_; }
+
+  void Render(int width, int height);
+
+  // Draws UI triangles over the bound framebuffer with `projection` from canvas units to clip space.
+  void DrawUi(const std::vector<UiVertex>& vertices, const std::vector<UiBatch>& batches, const Matrix4x4& projection);
+
+  const Stats& LastFrame() const { return stats_; }
+  // When on, each part of the frame waits for the GPU before its time is taken, so Stats measure the
+  // drawing and not only the handing over of commands (benchmarks).
+  void SetWaitForGpu(bool on) { waitForGpu_ = on; }
+
+ private:
+  struct Frustum {
+    float planes[6][4];
+    bool Touches(const Bounds& b) const;
+  };
+  struct SurfaceUniforms;
+
+  void RenderShadowMap(const Light& sun, const Camera& camera);
+  void RenderCamera(Camera& camera);
+  void DrawSky(const Camera& camera, const Matrix4x4& viewProj);
+  void DrawSurface(const DrawItem& item);
+  void SetCameraUniforms(const Camera& camera, const Matrix4x4& view, const Matrix4x4& viewProj);
+  void BlendFrames(class MotionBlur& blur, unsigned targetFramebuffer, int x, int y, int w, int h);
+  void Blit(unsigned texture, float alpha);
+  static Frustum MakeFrustum(const Matrix4x4& viewProj);
+
+  static inline RenderPipeline* current_ = nullptr;
+
+  std::unique_ptr<GlProgram> surface_;
+  std::unique_ptr<SurfaceUniforms> surfaceUniforms_;
+  std::unique_ptr<GlProgram> depth_;
+  std::unique_ptr<GlProgram> sky_;
+  std::unique_ptr<GlProgram> ui_;
+  std::unique_ptr<GlProgram> blit_;
+  unsigned emptyVao_ = 0;
+  unsigned uiVao_ = 0;
+  unsigned uiVbo_ = 0;
+  size_t uiVboBytes_ = 0;
+  unsigned whiteTexture_ = 0;
+  unsigned shadowTexture_ = 0;
+  unsigned shadowFramebuffer_ = 0;
+  int shadowSize_ = 0;
+  bool shadowsOn_ = false;
+  bool softShadows_ = false;
+  float shadowStrength_ = 1.0f;
+  Matrix4x4 shadowMatrix_;
+  std::vector<DrawItem> items_;
+  std::vector<const DrawItem*> opaque_;
+  std::vector<std::pair<float, const DrawItem*>> transparent_;
+  Stats stats_;
+  bool waitForGpu_ = false;
+};
+
+}  // namespace vk::engine

@@ -1,0 +1,66 @@
+#pragma once
+// The look of the world shared by every camera: ambient light, linear fog, the sky material and the sun.
+// A map sets them when it loads (day: the map's fog; night: black fog from 0 to 40 and the night sky).
+
+#include <memory>
+
+#include "engine/render/color.h"
+#include "engine/render/material.h"
+#include "engine/scene/weak_handle.h"
+
+namespace vk::engine {
+
+class Light;
+
+class RenderSettings {
+ public:
+  // Light that reaches everything equally: colour x intensity (a night map uses intensity 0.5).
+  static Color AmbientLight() { return ambientLight_; }
+  static void SetAmbientLight(Color color) { ambientLight_ = color; }
+  static float AmbientIntensity() { return ambientIntensity_; }
+  static void SetAmbientIntensity(float intensity) { ambientIntensity_ = intensity; }
+
+  // Linear fog by distance from the camera: none before start, the full fog colour from end on.
+  static bool Fog() { return fog_; }
+  static void SetFog(bool on) { fog_ = on; }
+  static Color FogColor() { return fogColor_; }
+  static void SetFogColor(Color color) { fogColor_ = color; }
+  static float FogStartDistance() { return fogStart_; }
+  static void SetFogStartDistance(float metres) { fogStart_ = metres; }
+  static float FogEndDistance() { return fogEnd_; }
+  static void SetFogEndDistance(float metres) { fogEnd_ = metres; }
+  // How much of a surface's own colour is left at `distance` metres (1 near, 0 in full fog).
+  static float FogFactor(float distance);
+
+  // The sky cameras with ClearFlags::Skybox draw behind everything; without one they clear to their colour.
+  static const std::shared_ptr<Material>& Skybox() { return skybox_; }
+  static void SetSkybox(std::shared_ptr<Material> sky) { skybox_ = std::move(sky); }
+
+  // The sun: the light set here while it lives, otherwise the brightest enabled directional light.
+  static Light* Sun();
+  static void SetSun(Light* light);
+
+  // Shadows of the sun are drawn up to this many metres from the camera.
+  static float ShadowDistance() { return shadowDistance_; }
+  static void SetShadowDistance(float metres) { shadowDistance_ = metres; }
+  // Side of the square shadow map in pixels.
+  static int ShadowResolution() { return shadowResolution_; }
+  static void SetShadowResolution(int pixels) { shadowResolution_ = pixels; }
+
+  // Back to the defaults (tests and scene loads start from the same look).
+  static void Reset();
+
+ private:
+  static inline Color ambientLight_ = Color(0.55f, 0.6f, 0.7f, 1.0f);
+  static inline float ambientIntensity_ = 1.0f;
+  static inline bool fog_ = false;
+  static inline Color fogColor_ = Color(0.5f, 0.5f, 0.5f, 1.0f);
+  static inline float fogStart_ = 0.0f;
+  static inline float fogEnd_ = 300.0f;
+  static inline std::shared_ptr<Material> skybox_;
+  static inline WeakHandle<Light> sun_;
+  static inline float shadowDistance_ = 60.0f;
+  static inline int shadowResolution_ = 2048;
+};
+
+}  // namespace vk::engine

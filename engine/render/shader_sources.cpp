@@ -1,0 +1,198 @@
+#include "engine/render/shader_sources.h"
+
+namespace vk::engine::shader_sources {
+
+// Meshes, trails and particles. Lighting: ambient + sun (with its shadow) + up to four point or spot
+// lights; emission is added after lighting; linear fog by view depth comes last.
+const char* const kSurfaceVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+uniform mat4 u_model;
+uniform mat3 u_normalMatrix;
+uniform mat4 u_view;
+uniform mat4 u_viewProj;
+uniform mat4 u_shadowMatrix;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out float v_depth;
+out vec4 v_shadow;
+void main() {
+  vec4 world = u_model * vec4(a_position, 1.0);
+  v_world = world.xyz;
+  v_normal = u_normalMatrix * a_normal;
+  v_uv = a_uv;
+  v_color = a_color;
+  v_depth = (u_view * world).z;
+  v_shadow = u_shadowMatrix * world;
+  gl_Position = u_viewProj * world;
+}
+)";
+
+const char* const kSurfaceFragment = R"(#version 330 core
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in float v_depth;
+in vec4 v_shadow;
+uniform vec4 u_color;
+uniform sampler2D u_mainTex;
+uniform int u_hasTexture;
+uniform int u_lit;
+uniform int u_emission;
+uniform vec3 u_emissionColor;
+uniform vec3 u_ambient;
+uniform int u_hasSun;
+uniform vec3 u_sunDirection;
+uniform vec3 u_sunColor;
+uniform int u_shadows;
+uniform int u_softShadows;
+uniform float u_shadowStrength;
+uniform float u_shadowTexel;
+uniform sampler2DShadow u_shadowMap;
+uniform int u_lightCount;
+uniform vec4 u_lightPosition[4];
+uniform vec4 u_lightColor[4];
+uniform vec4 u_lightDirection[4];
+uniform int u_fog;
+uniform vec3 u_fogColor;
+uniform vec2 u_fogRange;
+out vec4 o_color;
+
+float SunShadow() {
+  vec3 p = v_shadow.xyz / v_shadow.w;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float compare = p.z - 0.0015;
+  if (u_softShadows == 0) return texture(u_shadowMap, vec3(p.xy, compare));
+  float sum = 0.0;
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x)
+      sum += texture(u_shadowMap, vec3(p.xy + vec2(x, y) * u_shadowTexel, compare));
+  return sum / 9.0;
+}
+
+void main() {
+  vec4 albedo = u_color * v_color;
+  if (u_hasTexture == 1) albedo *= texture(u_mainTex, v_uv);
+  vec3 rgb = albedo.rgb;
+  if (u_lit == 1) {
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 light = u_ambient;
+    if (u_hasSun == 1) {
+      float ndl = max(dot(n, -u_sunDirection), 0.0);
+      float shadow = (u_shadows == 1 && ndl > 0.0) ? SunShadow() : 1.0;
+      light += u_sunColor * ndl * mix(1.0, shadow, u_shadowStrength);
+    }
+    for (int i = 0; i < u_lightCount; ++i) {
+      vec3 toLight = u_lightPosition[i].xyz - v_world;
+      float d = length(toLight);
+      vec3 l = toLight / max(d, 1e-4);
+      float fade = clamp(1.0 - d / u_lightPosition[i].w, 0.0, 1.0);
+      fade *= fade;
+      if (u_lightDirection[i].w > -1.5) {
+        float c = dot(-l, u_lightDirection[i].xyz);
+        fade *= smoothstep(u_lightDirection[i].w, u_lightDirection[i].w + 0.05, c);
+      }
+      light += u_lightColor[i].rgb * max(dot(n, l), 0.0) * fade;
+    }
+    rgb *= light;
+  }
+  if (u_emission == 1) rgb += u_emissionColor;
+  if (u_fog == 1) {
+    float f = clamp((u_fogRange.y - v_depth) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0);
+    rgb = mix(u_fogColor, rgb, f);
+  }
+  o_color = vec4(rgb, albedo.a);
+}
+)";
+
+const char* const kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_lightViewProj;
+uniform mat4 u_model;
+void main() { gl_Position = u_lightViewProj * u_model * vec4(a_position, 1.0); }
+)";
+
+const char* const kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+// One triangle covering the screen; the view direction comes from the inverse view-projection.
+const char* const kSkyVertex = R"(#version 330 core
+out vec2 v_ndc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  v_ndc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+// Keep in step with SkyShading::Evaluate in material.cpp.
+const char* const kSkyFragment = R"(#version 330 core
+in vec2 v_ndc;
+uniform mat4 u_inverseViewProj;
+uniform vec3 u_eye;
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+uniform float u_exponent;
+uniform int u_stars;
+out vec4 o_color;
+void main() {
+  vec4 far = u_inverseViewProj * vec4(v_ndc, 1.0, 1.0);
+  vec3 d = normalize(far.xyz / far.w - u_eye);
+  vec3 c = d.y >= 0.0 ? mix(u_horizon, u_top, pow(d.y, u_exponent)) : mix(u_horizon, u_ground, pow(-d.y, u_exponent));
+  if (u_stars == 1 && d.y > 0.05) {
+    vec3 cell = floor(d * 240.0);
+    float h = fract(sin(dot(cell, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
+    if (h > 0.9975) c += vec3(0.85) * (h - 0.9975) / 0.0025;
+  }
+  o_color = vec4(c, 1.0);
+}
+)";
+
+const char* const kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_projection;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() { o_color = texture(u_texture, v_uv) * v_color; }
+)";
+
+const char* const kBlitVertex = R"(#version 330 core
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  v_uv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kBlitFragment = R"(#version 330 core
+in vec2 v_uv;
+uniform sampler2D u_texture;
+uniform float u_alpha;
+out vec4 o_color;
+void main() { o_color = vec4(texture(u_texture, v_uv).rgb, u_alpha); }
+)";
+
+}  // namespace vk::engine::shader_sources
