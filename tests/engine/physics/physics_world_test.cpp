@@ -281,3 +281,24 @@ TEST_F(PhysicsTest, DestroyedColliderLeavesTheWorld) {
 
 }  // namespace
 }  // namespace vk::engine
+
+namespace vk::engine {
+namespace {
+
+TEST_F(PhysicsTest, RayFromInsideAMaskedBodyStillFindsTheGroundBelow) {
+  Floor();
+  GameObject& car = GameObject::Create("Car");
+  car.AddComponent<RigidBody>(500.0f).SetConstraints(RigidBody::FreezeAll);
+  car.AddComponent<BoxCollider>(Vector3(1.7f, 0.75f, 4.1f)).SetCenter({0, 0.725f, 0});
+  GameObject& wheel = GameObject::Create("Wheel", &car.transform());
+  wheel.transform().SetLocalPosition({0.75f, 0.31f, 1.2f});
+  wheel.AddComponent<SphereCollider>(0.31f);
+  car.SetLayerRecursively(10);
+  runtime.Frame(0.02f);
+  RaycastHit hit;
+  ASSERT_TRUE(world.Raycast({0.75f, 0.62f, 1.2f}, {0, -1, 0}, hit, 0.67f, ~(1 << 10)));
+  EXPECT_EQ(hit.gameObject()->Name(), "Floor");
+}
+
+}  // namespace
+}  // namespace vk::engine

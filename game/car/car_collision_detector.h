@@ -1,0 +1,35 @@
+#pragma once
+// The car's own hit test (CarPhysics::CollisionDetector): four rays sweep the body's corners along the
+// coming move, half a unit above the car's origin. A corner already touching adds about 1, one that
+// meets something at the end of its sweep about 0; two corners at contact give full strength.
+
+#include "game/car/car_physics.h"
+
+namespace vk::game {
+
+class CarPhysics::CollisionDetector {
+ public:
+  static constexpr float extentsDiffDefault = 0.025f;
+
+  // `extents`: the body collider's half sizes as (x, 0.1, z).
+  explicit CollisionDetector(engine::Vector3 extents);
+
+  void Set(const Location& previousLocation, const Location& nextLocation) {
+    previous = previousLocation;
+    next = nextLocation;
+  }
+  // 0 to 1.
+  float GetCollisionStrength();
+
+  engine::Vector3 extents;
+  float extentsDiff = extentsDiffDefault;
+  Location next;
+  Location previous;
+  float collisionStrength = 0.0f;
+
+ private:
+  void CastRays();
+  void CastRay(engine::Vector3 corner);
+};
+
+}  // namespace vk::game
