@@ -68,7 +68,10 @@ std::string FileSystem::ReadText(const std::filesystem::path& path) {
 
 void FileSystem::WriteBytesAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
   std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::string hidden = ".";
+  hidden += path.filename().string();
+  hidden += ".XXXXXX";
+  std::string pattern = (folder / hidden).string();
   Descriptor file(::mkstemp(pattern.data()));
   if (file.Get() < 0) {
     int error = errno;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "game/ghost/ghost_file.h"
 #include "game/ghost/nrbf_reader.h"
@@ -100,8 +102,8 @@ class GraphReader {
     return static_cast<size_t>(std::find(names.begin(), names.end(), name) - names.begin());
   }
 
-  const NrbfValue& Member(const NrbfObject& object, std::string_view name, uint8_t primitiveType) const {
-    const NrbfValue& value = doc.Values(object)[MemberIndex(object, name)];
+  NrbfValue Member(const NrbfObject& object, std::string_view name, uint8_t primitiveType) const {
+    NrbfValue value = doc.Member(object, MemberIndex(object, name));
     if (value.kind != NrbfValue::Kind::Primitive || value.primitiveType != primitiveType) {
       Fail(object, "the member " + std::string(name) + " is not " + (primitiveType == Single ? "a Single" : "an Int32"));
     }
@@ -109,7 +111,7 @@ class GraphReader {
   }
 
   const NrbfObject& Referenced(const NrbfObject& object, std::string_view name) const {
-    const NrbfObject* target = doc.Target(doc.Values(object)[MemberIndex(object, name)]);
+    const NrbfObject* target = doc.Target(doc.Member(object, MemberIndex(object, name)));
     if (!target) Fail(object, "the member " + std::string(name) + " is null");
     return *target;
   }
@@ -117,7 +119,7 @@ class GraphReader {
   GhostFile::Car ReadCar(const NrbfObject& car) const {
     ExpectClass(car, GhostFile::carClass, carMembers, "the car");
     GhostFile::Car result;
-    const NrbfValue& id = doc.Values(car)[MemberIndex(car, "id")];
+    NrbfValue id = doc.Member(car, MemberIndex(car, "id"));
     if (id.kind == NrbfValue::Kind::Primitive) Fail(car, "the car id is not a string");
     if (const NrbfObject* text = doc.Target(id)) {
       if (text->kind != NrbfObject::Kind::String) Fail(car, "the car id is not a string");
@@ -180,14 +182,27 @@ class GraphReader {
     const NrbfObject* sample = doc.Target(item);
     if (!sample) Fail(array, "a queue slot refers to nothing");
     const std::array<uint8_t, 8>& order = SampleOrder(*sample);
-    std::span<const NrbfValue> values = doc.Values(*sample);
     std::array<float, 8> fields{};
-    for (size_t i = 0; i < 8; ++i) {
-      const NrbfValue& value = values[order[i]];
-      if (value.kind != NrbfValue::Kind::Primitive || value.primitiveType != Single) {
-        Fail(*sample, "the member " + std::string(dataMembers[i]) + " of a Ghost+Data is not a Single");
+    if (sample->rawMembers) {
+      // All eight members are Singles (checked once per layout); read them straight from the stream.
+      const NrbfLayout& layout = doc.Layout(*sample);
+      for (size_t i = 0; i < 8; ++i) {
+        const uint8_t* p = doc.bytes.data() + sample->rawOffset + layout.memberOffsets[order[i]];
+        if constexpr (std::endian::native == std::endian::little) {
+          std::memcpy(&fields[i], p, 4);
+        } else {
+          uint32_t bits = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+          fields[i] = std::bit_cast<float>(bits);
+        }
       }
-      fields[i] = value.AsSingle();
+    } else {
+      for (size_t i = 0; i < 8; ++i) {
+        NrbfValue value = doc.Member(*sample, order[i]);
+        if (value.kind != NrbfValue::Kind::Primitive || value.primitiveType != Single) {
+          Fail(*sample, "the member " + std::string(dataMembers[i]) + " of a Ghost+Data is not a Single");
+        }
+        fields[i] = value.AsSingle();
+      }
     }
     GhostData data;
     data.posX = fields[0];
@@ -212,6 +227,12 @@ class GraphReader {
     ExpectClass(sample, GhostFile::dataClass, dataMembers, "a queue slot");
     std::array<uint8_t, 8> order{};
     for (size_t i = 0; i < 8; ++i) order[i] = static_cast<uint8_t>(MemberIndex(sample, dataMembers[i]));
+    const NrbfLayout& layout = doc.Layout(sample);
+    for (size_t i = 0; i < 8; ++i) {
+      if (layout.memberTypes[order[i]].binaryType == Primitive && layout.memberTypes[order[i]].primitiveType != Single) {
+        Fail(sample, "the member " + std::string(dataMembers[i]) + " of a Ghost+Data is not a Single");
+      }
+    }
     orders.emplace_back(sample.layout, order);
     return orders.back().second;
   }

@@ -94,6 +94,11 @@ struct NrbfLayout {
   bool hasTypes = false;
   uint8_t recordType = 0;
   uint32_t offset = 0;
+  // Every member is a primitive of fixed size (as in a sample): instances keep their members as the raw
+  // bytes of the stream, found at these offsets from the first member.
+  bool fixedPrimitives = false;
+  uint32_t fixedSize = 0;
+  std::vector<uint32_t> memberOffsets;
 };
 
 struct NrbfValue {
@@ -119,6 +124,9 @@ struct NrbfObject {
   uint32_t layout = 0;      // Class: index into layouts
   uint32_t firstValue = 0;  // Class: members in layout order; Array: items (null runs as one value)
   uint32_t valueCount = 0;
+  // Class of a fixed-primitive layout: the members are not in `values` but read from the stream here.
+  bool rawMembers = false;
+  uint32_t rawOffset = 0;
   // Arrays.
   uint8_t arrayType = nrbf::SingleArray;
   int32_t rank = 1;
@@ -135,11 +143,16 @@ struct NrbfDocument {
   std::vector<NrbfObject> objects;
   std::vector<NrbfValue> values;
 
+  std::span<const uint8_t> bytes;  // the stream, for raw members and texts
+
+  // Member `index` (in layout order) of a class instance.
+  NrbfValue Member(const NrbfObject& object, size_t index) const;
   // The object with this id, or null.
   const NrbfObject* Find(int32_t id) const;
   // The object a member or item value stands for: a resolved reference or an inline record; null for a
   // null value.
   const NrbfObject* Target(const NrbfValue& value) const;
+  // Array items, or the members of a class instance without raw members.
   std::span<const NrbfValue> Values(const NrbfObject& object) const {
     return std::span<const NrbfValue>(values).subspan(object.firstValue, object.valueCount);
   }

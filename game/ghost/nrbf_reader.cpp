@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace vk::game {
@@ -40,6 +39,22 @@ std::string nrbf::RecordTypeName(uint8_t type) {
 
 float NrbfValue::AsSingle() const { return std::bit_cast<float>(static_cast<uint32_t>(bits)); }
 int32_t NrbfValue::AsInt32() const { return static_cast<int32_t>(static_cast<uint32_t>(bits)); }
+
+NrbfValue NrbfDocument::Member(const NrbfObject& object, size_t index) const {
+  if (!object.rawMembers) return values[object.firstValue + index];
+  const NrbfLayout& layout = layouts[object.layout];
+  NrbfValue value;
+  value.kind = NrbfValue::Kind::Primitive;
+  value.primitiveType = layout.memberTypes[index].primitiveType;
+  value.declared = nrbf::Primitive;
+  value.offset = object.rawOffset + layout.memberOffsets[index];
+  size_t size = index + 1 < layout.memberOffsets.size() ? layout.memberOffsets[index + 1] - layout.memberOffsets[index]
+                                                         : layout.fixedSize - layout.memberOffsets[index];
+  uint64_t bits = 0;
+  for (size_t i = 0; i < size; ++i) bits |= static_cast<uint64_t>(bytes[value.offset + i]) << (8 * i);
+  value.bits = bits;
+  return value;
+}
 
 const NrbfObject* NrbfDocument::Find(int32_t id) const {
   if (!dense.empty() || sparse.empty()) {
@@ -132,12 +147,13 @@ bool IsValidUtf8(std::span<const uint8_t> text) {
 class Decoder {
  public:
   Decoder(std::span<const uint8_t> bytes, const NrbfReader::Schema& schema) : bytes(bytes), schema(schema) {
-    // Rough sizes for a ghost file: one object per 41 bytes, eight values per object.
+    // Rough sizes for a ghost file: one object and one array item per 41 bytes.
     doc.objects.reserve(bytes.size() / 40 + 8);
-    doc.values.reserve(bytes.size() / 4 + 16);
+    doc.values.reserve(bytes.size() / 40 + 32);
   }
 
   NrbfDocument Run() {
+    doc.bytes = bytes;
     recordOffset = 0;
     recordType = 0;
     if (bytes.empty()) Fail("the stream is empty");
@@ -221,9 +237,40 @@ class Decoder {
 
   uint64_t Raw(size_t size) {
     Need(size);
-    uint64_t value = 0;
-    for (size_t i = 0; i < size; ++i) value |= static_cast<uint64_t>(bytes[pos + i]) << (8 * i);
+    uint64_t value = RawAt(pos, size);
     pos += size;
+    return value;
+  }
+
+  // Little-endian bytes at `at`, zero-extended; the caller has checked that they are there.
+  uint64_t RawAt(size_t at, size_t size) const {
+    const uint8_t* p = bytes.data() + at;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Fixed-size copies, so that the compiler emits one load of the right width.
+      switch (size) {
+        case 4: {
+          uint32_t v;
+          std::memcpy(&v, p, 4);
+          return v;
+        }
+        case 8: {
+          uint64_t v;
+          std::memcpy(&v, p, 8);
+          return v;
+        }
+        case 2: {
+          uint16_t v;
+          std::memcpy(&v, p, 2);
+          return v;
+        }
+        case 1:
+          return *p;
+        default:
+          break;
+      }
+    }
+    uint64_t value = 0;
+    for (size_t i = 0; i < size; ++i) value |= static_cast<uint64_t>(p[i]) << (8 * i);
     return value;
   }
 
@@ -399,13 +446,24 @@ class Decoder {
   }
 
   uint32_t NewObject(NrbfObject::Kind kind, int32_t id) {
-    NrbfObject object;
+    NrbfObject& object = doc.objects.emplace_back();
     object.kind = kind;
     object.id = id;
     object.recordType = recordType;
     object.offset = static_cast<uint32_t>(recordOffset);
-    doc.objects.push_back(object);
     return static_cast<uint32_t>(doc.objects.size() - 1);
+  }
+
+  // Layout of an earlier class record by its object id; samples after the first all ask for the same one.
+  const uint32_t* FindMetadata(int32_t id) {
+    if (lastMetadata < metadata.size() && metadata[lastMetadata].first == id) return &metadata[lastMetadata].second;
+    for (size_t i = 0; i < metadata.size(); ++i) {
+      if (metadata[i].first == id) {
+        lastMetadata = i;
+        return &metadata[i].second;
+      }
+    }
+    return nullptr;
   }
 
   uint32_t StringRecord() {
@@ -422,9 +480,12 @@ class Decoder {
     uint32_t layoutIndex = 0;
     if (type == ClassWithId) {
       int32_t metadataId = I32();
-      auto it = metadata.find(metadataId);
-      if (it == metadata.end()) Fail("refers to the class layout of object id " + std::to_string(metadataId) + ", which no earlier class record defines");
-      layoutIndex = it->second;
+      const uint32_t* found = FindMetadata(metadataId);
+      if (!found) {
+        Fail("refers to the class layout of object id " + std::to_string(metadataId) +
+             ", which no earlier class record defines");
+      }
+      layoutIndex = *found;
     } else {
       layoutIndex = ClassLayout(type, id);
     }
@@ -434,6 +495,15 @@ class Decoder {
     doc.objects[index].layout = layoutIndex;
     doc.objects[index].firstValue = first;
     doc.objects[index].valueCount = static_cast<uint32_t>(memberCount);
+    const NrbfLayout& layout = doc.layouts[layoutIndex];
+    if (layout.fixedPrimitives) {
+      // The common case of a sample: eight Singles, left in the stream and read when asked for.
+      Need(layout.fixedSize);
+      doc.objects[index].rawMembers = true;
+      doc.objects[index].rawOffset = static_cast<uint32_t>(pos);
+      pos += layout.fixedSize;
+      return index;
+    }
     // The member slots are taken first, so values of records nested inside land after them.
     doc.values.resize(doc.values.size() + memberCount);
     size_t classOffset = recordOffset;
@@ -493,9 +563,19 @@ class Decoder {
       }
       layout.memberTypes = std::move(*types);
     }
+    layout.fixedPrimitives = !layout.memberTypes.empty();
+    for (const NrbfMemberType& member : layout.memberTypes) {
+      size_t size = member.binaryType == Primitive ? PrimitiveSize(member.primitiveType) : 0;
+      layout.fixedPrimitives = layout.fixedPrimitives && size > 0;
+      layout.memberOffsets.push_back(layout.fixedSize);
+      layout.fixedSize += static_cast<uint32_t>(size);
+    }
     doc.layouts.push_back(std::move(layout));
     uint32_t index = static_cast<uint32_t>(doc.layouts.size() - 1);
-    if (!metadata.emplace(id, index).second) Fail("object id " + std::to_string(id) + " is used twice");
+    if (FindMetadata(id)) Fail("object id " + std::to_string(id) + " is used twice");
+    // Layout records are few (one per class, unless a writer repeats them), so a list serves.
+    if (metadata.size() >= 4096) Fail("more than 4096 class layouts");
+    metadata.emplace_back(id, index);
     return index;
   }
 
@@ -623,7 +703,8 @@ class Decoder {
   uint8_t recordType = 0;
   NrbfDocument doc;
   std::vector<int32_t> libraries;
-  std::unordered_map<int32_t, uint32_t> metadata;  // object id of a class record -> its layout
+  std::vector<std::pair<int32_t, uint32_t>> metadata;  // object id of a class record -> its layout
+  size_t lastMetadata = 0;
 };
 
 }  // namespace

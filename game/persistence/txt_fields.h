@@ -26,6 +26,8 @@ struct TxtField {
   std::string_view name;
   Member Record::*member;
 };
+template <class Record, class Member>
+TxtField(std::string_view, Member Record::*) -> TxtField<Record, Member>;
 
 // Member names of an enumeration, specialised by VK_TXT_ENUM.
 template <class E>

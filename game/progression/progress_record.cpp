@@ -45,9 +45,11 @@ bool Progress::Section::IsBetter(const Section& other) const {
 }
 
 void Progress::Section::ToText(DataWriter& writer) const {
-  writer.Write(ghostTime);
-  writer.Write(record[0]);
-  writer.Write(record[1]);
+  // Read back with UInt, which knows no sign: a value past 2^31 from a damaged text is written as the
+  // same unsigned number, so it cannot shift every later value by a stray '-'.
+  writer.Write(static_cast<uint32_t>(ghostTime));
+  writer.Write(static_cast<uint32_t>(record[0]));
+  writer.Write(static_cast<uint32_t>(record[1]));
   medal.ToText(writer);
 }
 
@@ -106,7 +108,7 @@ Progress::Map& Progress::Record::SelectedMap() { return GetMap(Progress::Current
 
 void Progress::Record::ToText(DataWriter& writer) const {
   for (const auto& [key, map] : maps) {
-    writer.Write(key);
+    writer.Write(static_cast<uint32_t>(key));
     map.ToText(writer);
   }
 }

@@ -175,6 +175,16 @@ TEST_F(ProgressTest, ADamagedTextLoadsWhatItCanAndIsKept) {
   EXPECT_EQ(Progress::GetRecord().GetMap(3).GetType(0).GetSection(0).ghostTime, 1);
 }
 
+TEST_F(ProgressTest, NumbersPastTwoToTheThirtyOneWriteBackAsRead) {
+  // A damaged text can hold them; written with a sign they would shift every later value.
+  std::string text = "7 4294967295 2147483648 0 A" + EmptyMapText(7).substr(9);
+  Parser parser(text);
+  Progress::Record record(parser);
+  DataWriter writer;
+  record.ToText(writer);
+  EXPECT_EQ(writer.Text(), text);
+}
+
 TEST_F(ProgressTest, CheckRecordTextSaysWhere) {
   EXPECT_EQ(Progress::CheckRecordText(""), std::nullopt);
   EXPECT_EQ(Progress::CheckRecordText(EmptyMapText(0)), std::nullopt);
