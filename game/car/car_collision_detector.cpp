@@ -1,5 +1,7 @@
 #include "game/car/car_collision_detector.h"
 
+#include <algorithm>
+
 #include "engine/physics/physics_world.h"
 #include "game/config/layer.h"
 
@@ -31,9 +33,13 @@ void CarPhysics::CollisionDetector::CastRay(Vector3 corner) {
   float length = d.Magnitude() + extentsDiff;
   // A car standing still still feels a wall within extentsDiff of a corner: probe along its heading.
   Vector3 direction = d.SqrMagnitude() > 1e-12f ? d : previous.rotation * Vector3::Forward();
+  // A ray does not see a surface it starts inside of, so it starts a little inside the car: a corner
+  // that has already sunk into a wall counts as touching it.
+  Vector3 unit = direction.Normalized();
   engine::RaycastHit hit;
-  if (world->Raycast(origin, direction, hit, length, Layer::exceptCar)) {
-    collisionStrength += 1.0f - (hit.distance - extentsDiff) / length;
+  if (world->Raycast(origin - unit * pullBack, unit, hit, length + pullBack, Layer::exceptCar)) {
+    float distance = std::max(hit.distance - pullBack, 0.0f);
+    collisionStrength += 1.0f - (distance - extentsDiff) / length;
   }
 }
 

@@ -10,6 +10,8 @@ namespace vk::game {
 class CarPhysics::CollisionDetector {
  public:
   static constexpr float extentsDiffDefault = 0.025f;
+  // How far behind a corner its ray starts (inside the car's own body, which the rays never hit).
+  static constexpr float pullBack = 0.5f;
 
   // `extents`: the body collider's half sizes as (x, 0.1, z).
   explicit CollisionDetector(engine::Vector3 extents);

@@ -60,7 +60,9 @@ void Drift::OnApplyValue(Value& value) {
   }
 
   const AxisData& c = car.data.wheelRotationControl;
-  if (c.pressed && c.duration >= requiredTurnTime + now - readyToDrift) {
+  // The axis duration is a sum of 0.02 s steps in single precision: allow for its rounding.
+  constexpr double kTimerRounding = 1e-4;
+  if (c.pressed && c.duration + kTimerRounding >= requiredTurnTime + now - readyToDrift) {
     if (!drift) {
       LogStart();
       BeginDrift(value);

@@ -262,11 +262,12 @@ Car& ScenarioRunner::GetCar() const { return *skeleton->car; }
 
 engine::PhysicsWorld& ScenarioRunner::World() const { return *world; }
 
-int ScenarioRunner::StepOnce() {
+int ScenarioRunner::StepOnce() { return StepOnce(scenario.InputAt(nextStep)); }
+
+int ScenarioRunner::StepOnce(const Scenario::Input& input) {
   Car& car = GetCar();
-  Scenario::Input input = scenario.InputAt(nextStep);
   car.PressGas(input.gas);
-  car.PressBrake(input.brake, input.handBrake);
+  car.PressBrake(input.brake || input.handBrake, input.handBrake);  // the handbrake also presses the brake
   car.RotateWheel(input.steer);
   runtime->Frame(Engine::fixedDeltaTime);
   Vector3 p = car.transform().Position();

@@ -87,6 +87,8 @@ class ScenarioRunner {
 
   // Feeds this step's input and runs one physics step; returns the step number just run.
   int StepOnce();
+  // Runs one physics step with `input` instead of the scenario's.
+  int StepOnce(const Scenario::Input& input);
   // Runs every remaining step, handing the printed states to `print`.
   void Run(const std::function<void(const nlohmann::json&)>& print);
   // The state after the last step, as the sub-command prints it.
