@@ -102,8 +102,11 @@ void TrailRenderer::Advance() {
   head.position = transform().Position();
   head.side = transform().Right();
   head.birth = clock_;
-  const Point& last = s.points[s.points.size() - 2];
-  if (Vector3::Distance(head.position, last.position) >= minVertexDistance_) AddPoint(s);
+  // With only the head left (the rest aged out) the head becomes the piece's fixed start again.
+  if (s.points.size() < 2 ||
+      Vector3::Distance(head.position, s.points[s.points.size() - 2].position) >= minVertexDistance_) {
+    AddPoint(s);
+  }
 }
 
 void TrailRenderer::LateUpdate() { Advance(); }

@@ -105,7 +105,17 @@ void Window::PollInput() {
       SDL_GL_GetDrawableSize(window_, &width_, &height_);
       Screen::SetSize(width_, height_);
     }
-    for (auto& listener : listeners_) listener(event);
+    // A listener may add or remove listeners while events are delivered: call those present now, by id.
+    ids_.clear();
+    for (const auto& entry : listeners_) ids_.push_back(entry.first);
+    for (int id : ids_) {
+      for (size_t i = 0; i < listeners_.size(); ++i) {
+        if (listeners_[i].first != id) continue;
+        auto listener = listeners_[i].second;
+        listener(event);
+        break;
+      }
+    }
   }
 }
 

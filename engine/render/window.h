@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/render_pipeline.h"
@@ -42,8 +43,14 @@ class Window : public IFrameSystem {
   int Height() const { return height_; }
   void SetClearColor(float r, float g, float b) { clear_[0] = r; clear_[1] = g; clear_[2] = b; }
 
-  // Every event the window does not consume itself, in arrival order.
-  void AddEventListener(std::function<void(const SDL_Event&)> listener) { listeners_.push_back(std::move(listener)); }
+  // Every event the window does not consume itself, in arrival order. The id removes the listener again.
+  int AddEventListener(std::function<void(const SDL_Event&)> listener) {
+    listeners_.emplace_back(++lastListener_, std::move(listener));
+    return lastListener_;
+  }
+  void RemoveEventListener(int id) {
+    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+  }
   // Extra drawing after the cameras and the UI, before captures and the swap.
   void AddDrawCallback(std::function<void()> draw) { draws_.push_back(std::move(draw)); }
 
@@ -65,7 +72,9 @@ class Window : public IFrameSystem {
   int width_ = 0;
   int height_ = 0;
   float clear_[3] = {0.45f, 0.62f, 0.85f};
-  std::vector<std::function<void(const SDL_Event&)>> listeners_;
+  std::vector<std::pair<int, std::function<void(const SDL_Event&)>>> listeners_;
+  int lastListener_ = 0;
+  std::vector<int> ids_;
   std::vector<std::function<void()>> draws_;
 };
 
