@@ -40,7 +40,7 @@ struct OnlineSettings {
   // Why requests cannot be made with these settings; empty when they can. Never holds the secret.
   std::vector<std::string> problems;
 
-  bool Usable() const { return problems.empty(); }
+  bool Usable() const { return problems.empty() && !origin.empty() && !secret.empty(); }
 
   using Environment = std::function<const char*(const char*)>;
 

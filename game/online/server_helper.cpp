@@ -5,7 +5,7 @@
 #include "game/online/plinx_account.h"
 #include "game/online/response.h"
 #include "game/online/web_server.h"
-#include "game/persistence/storage.h"
+#include "game/progression/preference.h"
 
 namespace vk::game {
 
@@ -32,10 +32,7 @@ void Send(std::string_view page, Request request, const WebServer::Arguments& ar
 
 int32_t ServerHelper::UserId() { return PlinxAccount::isSignedIn ? PlinxAccount::local.id : -1; }
 
-int32_t ServerHelper::Physics() {
-  // The preference is written to its cell at once whenever it changes, so the cell is the current value.
-  return Storage::HasStore() ? Storage::Get(ByteCell::Physics) : 0;
-}
+int32_t ServerHelper::Physics() { return static_cast<int32_t>(Preference::physics); }
 
 void ServerHelper::GetHighscore(Request request, int32_t mapId) {
   WebServer::Arguments arguments = ScoreFields(mapId);
