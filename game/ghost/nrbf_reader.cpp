@@ -1,3 +1,11 @@
+// Index
+//   Document helpers      record names, value access, id lookup
+//   Decoder               one pass over the stream:
+//     primitives          bytes, integers, length-prefixed texts, typed and raw primitive values
+//     value records       what may stand in a member or item position, checked against its declared type
+//     class records       layouts (with or without member types, reused by id) and their members
+//     array records       general and single-dimension arrays, null runs
+//     Finish              the id index, and every reference resolved and checked for its kind
 #include "game/ghost/nrbf_reader.h"
 
 #include <algorithm>

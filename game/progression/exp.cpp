@@ -41,7 +41,11 @@ bool Exp::Add(int32_t amount) {
 }
 
 std::string Exp::ToString() const {
-  return "Level: " + std::to_string(level) + "\t\tProgress: " + FloatText::Format(Progress());
+  std::string text = "Level: ";
+  text += std::to_string(level);
+  text += "\t\tProgress: ";
+  text += FloatText::Format(Progress());
+  return text;
 }
 
 }  // namespace vk::game

@@ -64,6 +64,8 @@ TEST_F(PreferenceTest, ADamagedCellGivesTheDefaultAndStaysAsItIs) {
   EXPECT_EQ(Preference::carGhost, Preference::CarGhost::Silver);
   EXPECT_EQ(Preference::camera, Preference::Camera::Behind);
   EXPECT_EQ(Storage::Get(ByteCell::CarGhost), 77);
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_NE(logged[0].find("camera setting 9"), std::string::npos) << logged[0];
 }
 
 using ServicesTest = testing::ProgressionFixture;

@@ -2,6 +2,10 @@
 // A fresh store and folders (StorageFixture) plus Progress, Preference and the race awards back at their
 // empty-profile state, before and after every test.
 
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
 #include "game/progression/award.h"
 #include "game/progression/preference.h"
 #include "game/progression/progress.h"
@@ -13,6 +17,8 @@ class ProgressionFixture : public StorageFixture {
  protected:
   void SetUp() override {
     StorageFixture::SetUp();
+    // Damaged-data reports go to `logged` instead of the test output.
+    engine::Log::SetSink([this](engine::LogLevel, std::string_view line) { logged.emplace_back(line); });
     Progress::Reset();
     Preference::Reset();
     Award::ClearAwards();
@@ -21,8 +27,11 @@ class ProgressionFixture : public StorageFixture {
     Progress::Reset();
     Preference::Reset();
     Award::ClearAwards();
+    engine::Log::SetSink({});
     StorageFixture::TearDown();
   }
+
+  std::vector<std::string> logged;
 
   static void Select(int map, int mapType, int mapSection, int32_t uniqueId = -1) {
     Progress::SetSelectionSource([=] {
