@@ -176,10 +176,14 @@ void Car::Assistance::ToText(DataWriter& writer) const {
 }
 
 void Car::Assistance::LoadFromText(Parser& parser) {
-  lastWheelRotationSign = parser.Int();
-  rotationSpeed = parser.Float();
-  wheelsAngle = parser.Float();
-  wheelsAngleValue = wheelsAngle;
+  // All three are read before any is kept, so a damaged text leaves the filter as it was.
+  int sign = parser.Int();
+  float speed = parser.Float();
+  float angle = parser.Float();
+  lastWheelRotationSign = sign;
+  rotationSpeed = speed;
+  wheelsAngle = angle;
+  wheelsAngleValue = angle;
 }
 
 }  // namespace vk::game
