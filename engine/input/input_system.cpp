@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
@@ -12,8 +13,8 @@
 namespace vk::engine {
 namespace {
 
-// Injected or platform events of the mouse acting as a finger use this touch device id, which no real
-// touch device has (the platform's own mouse-made touches use -1 and are ignored).
+// The mouse acting as a finger (when the mapping asks) is tracked under this touch device id, which no
+// real device has. The platform's own touches made from the mouse (device -1) are ignored.
 constexpr int64_t kMouseTouchDevice = INT64_MIN;
 // Raw joysticks number their controls in a byte.
 constexpr size_t kMaxRawControls = 256;
