@@ -98,6 +98,7 @@ LoopbackServer::LoopbackServer(Handler handler) {
     }
     handler(request, response, *this);
   });
+  http.set_payload_max_length(16u << 20);
   port = http.bind_to_any_port("127.0.0.1");
   if (port <= 0) throw std::runtime_error("the loopback server cannot listen");
   thread = std::thread([this] { http.listen_after_bind(); });
