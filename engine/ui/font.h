@@ -1,0 +1,73 @@
+#pragma once
+// A TrueType font rasterised with FreeType into glyph atlas pages (1024 x 1024 textures, white with the
+// coverage in alpha). Each glyph is rendered once per pixel size, on first use, and never moves, so laid
+// out texts stay valid while the atlas grows. Metrics are in pixels, y up.
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/rect.h"
+#include "engine/render/texture.h"
+
+namespace vk::engine {
+
+class FontError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Font {
+ public:
+  static constexpr int kPageSize = 1024;
+  static constexpr const char* kDefaultFile = "fonts/DejaVuSans.ttf";
+
+  struct Glyph {
+    float advance = 0.0f;  // pen movement to the next glyph
+    float left = 0.0f;     // bitmap's left edge from the pen
+    float top = 0.0f;      // bitmap's top edge above the baseline
+    int width = 0;
+    int height = 0;
+    Rect uv;               // in the page texture
+    int page = 0;
+  };
+  struct Metrics {
+    float ascender = 0.0f;   // above the baseline
+    float descender = 0.0f;  // below the baseline (positive)
+    float lineHeight = 0.0f; // baseline to baseline
+  };
+
+  // Throws FontError when the file cannot be read or is not a font FreeType knows.
+  static std::shared_ptr<Font> Load(const std::filesystem::path& path);
+  // The bundled font from the packed folder, loaded once per process; throws FontError when missing.
+  static std::shared_ptr<Font> Default();
+
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+  ~Font();
+
+  const std::string& Name() const { return name_; }
+  // Sizes are clamped to 1..512 pixels. Characters the font lacks get its replacement glyph.
+  const Glyph& GetGlyph(char32_t codePoint, int pixelSize);
+  float Kerning(char32_t left, char32_t right, int pixelSize);
+  Metrics GetMetrics(int pixelSize);
+  const std::vector<std::shared_ptr<Texture>>& Pages() const { return pages_; }
+
+ private:
+  struct Face;
+  Font(std::unique_ptr<Face> face, std::string name);
+  void UseSize(int pixelSize);
+  Glyph Rasterise(char32_t codePoint, int pixelSize);
+
+  std::unique_ptr<Face> face_;
+  std::string name_;
+  int currentSize_ = 0;
+  std::unordered_map<uint64_t, Glyph> glyphs_;
+  std::vector<std::shared_ptr<Texture>> pages_;
+  int penX_ = 0, penY_ = 0, rowHeight_ = 0;  // shelf packing on the last page
+};
+
+}  // namespace vk::engine
