@@ -155,6 +155,16 @@ std::unique_ptr<SecretServiceCredentialStore> SecretServiceCredentialStore::TryO
     return nullptr;
   }
   GError* error = nullptr;
+  // GLib's shared session connection quits the whole process when the bus goes away by default; losing
+  // the desktop's bus must only make the credentials unreadable.
+  if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error)) {
+    g_dbus_connection_set_exit_on_close(bus, FALSE);
+    g_object_unref(bus);
+  }
+  if (error != nullptr) {
+    why = "no D-Bus session bus: " + TakeMessage(error);
+    return nullptr;
+  }
   // A search for a key nobody stores: it fails when no Secret Service runs, and prompts for nothing.
   gchar* found = secret_password_lookup_sync(Schema(), nullptr, &error, "application", application.c_str(), "key",
                                              "\x01probe", static_cast<const char*>(nullptr));
