@@ -3,8 +3,13 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
 
+#include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/input/input_mapping.h"
+#include "engine/input/input_system.h"
 #include "engine/render/window.h"
 #include "engine/scene/game_object.h"
 #include "game/config/app_controller.h"
@@ -41,8 +46,27 @@ class QuitOnSignal : public engine::IFrameSystem {
 
 }  // namespace
 
-GameApp::GameApp(IAppServices* services) : runtime_(std::make_unique<engine::Runtime>()), services_(services) {
+GameApp::GameApp(IAppServices* services, Mode mode)
+    : runtime_(std::make_unique<engine::Runtime>()), services_(services) {
   Scene::Reset();
+  if (mode == Mode::Windowed) {
+    window_ = std::make_unique<engine::Window>(engine::Window::Settings{});
+    engine::InputMapping mapping = engine::InputMapping::Defaults();
+    try {
+      engine::InputMapping::LoadResult loaded = engine::InputMapping::LoadOrCreate(engine::InputMapping::DefaultPath());
+      if (!loaded.error.empty()) engine::Log::Warning("input mapping not used, defaults instead: ", loaded.error);
+      mapping = std::move(loaded.mapping);
+    } catch (const std::exception& e) {
+      engine::Log::Warning("input mapping not used, defaults instead: ", e.what());
+    }
+    input_ = std::make_unique<engine::InputSystem>(std::move(mapping), engine::InputSystem::Options{.openDevices = true});
+    engine::InputSystem* input = input_.get();
+    window_->AddEventListener([input](const SDL_Event& event) { input->HandleEvent(event); });
+    audio_ = engine::AudioSystem::OpenOrSilent();
+  } else {
+    input_ = std::make_unique<engine::InputSystem>();
+  }
+  runtime_->AddSystem(*input_);
   AppController::SetServices(services_);
   appTemplate_ = std::make_unique<engine::Template>("AppController");
   appTemplate_->Root().AddComponent<AppController>();
@@ -50,7 +74,11 @@ GameApp::GameApp(IAppServices* services) : runtime_(std::make_unique<engine::Run
 
 GameApp::~GameApp() {
   runtime_->NotifyQuit();
+  // Scenes go first: their components may still hold sources, devices and the window.
   runtime_.reset();
+  audio_.reset();
+  input_.reset();
+  window_.reset();
   AppController::SetServices(nullptr);
 }
 
@@ -94,8 +122,8 @@ GameApp::Report GameApp::RunHeadless(int64_t frames, float frameSeconds) {
 }
 
 void GameApp::RunWindowed() {
-  engine::Window window(engine::Window::Settings{});
-  engine::Window::Run(*runtime_, window);
+  if (!window_) throw std::logic_error("RunWindowed needs a GameApp made in windowed mode");
+  engine::Window::Run(*runtime_, *window_);
   runtime_->NotifyQuit();
 }
 

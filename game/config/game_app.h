@@ -1,6 +1,10 @@
 #pragma once
 // The composition root: wires the static holders and services in a fixed order, registers the scenes and
 // runs the frame loop, windowed or headless. Nothing else creates process-wide state.
+//
+// Order at construction: runtime (clock, scenes, routines); window, input and audio (windowed) or input
+// alone (headless); the application object's template. Boot then registers the scenes and loads the menu,
+// whose first start makes the application object (which loads or creates the profile).
 
 #include <cstdint>
 #include <memory>
@@ -9,12 +13,20 @@
 #include "engine/scene/runtime.h"
 #include "engine/scene/template.h"
 
+namespace vk::engine {
+class Window;
+class InputSystem;
+class AudioSystem;
+}  // namespace vk::engine
+
 namespace vk::game {
 
 class IAppServices;
 
 class GameApp {
  public:
+  enum class Mode { Headless, Windowed };
+
   struct Report {
     int64_t frames = 0;
     int64_t physicsSteps = 0;
@@ -25,19 +37,22 @@ class GameApp {
     size_t routines = 0;
   };
 
-  // `services` may be null (tests of the loop alone); it is not owned.
-  explicit GameApp(IAppServices* services);
+  // `services` may be null (tests of the loop alone); it is not owned. Windowed throws engine::WindowError
+  // when there is no display.
+  explicit GameApp(IAppServices* services, Mode mode = Mode::Headless);
   GameApp(const GameApp&) = delete;
   GameApp& operator=(const GameApp&) = delete;
   ~GameApp();
 
   engine::Runtime& Runtime() { return *runtime_; }
+  engine::InputSystem& Input() { return *input_; }
 
   // Registers the menu (0) and race (1) scenes and loads the menu; the menu makes the application object.
   void Boot();
-  // Runs `frames` frames of `frameSeconds` each (frames < 0: until quit), then sends the quit notice.
+  // Runs `frames` frames of `frameSeconds` each (frames < 0: until quit or a signal), then sends the quit
+  // notice. Headless mode only.
   Report RunHeadless(int64_t frames, float frameSeconds);
-  // Runs in a window until it closes; throws engine::WindowError without a display.
+  // Runs in the window until it closes or a quit is requested, then sends the quit notice.
   void RunWindowed();
 
   static std::string Describe(const Report& report);
@@ -47,6 +62,9 @@ class GameApp {
   Report MakeReport(int64_t frames, double seconds) const;
 
   std::unique_ptr<engine::Runtime> runtime_;
+  std::unique_ptr<engine::Window> window_;
+  std::unique_ptr<engine::InputSystem> input_;
+  std::unique_ptr<engine::AudioSystem> audio_;
   std::unique_ptr<engine::Template> appTemplate_;
   IAppServices* services_;
 };

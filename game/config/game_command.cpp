@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,14 +21,15 @@ int RunPlay(const std::vector<std::string>& args) {
     return 2;
   }
   auto services = MakeProfileServices();
-  GameApp app(services.get());
-  app.Boot();
+  std::unique_ptr<GameApp> app;
   try {
-    app.RunWindowed();
+    app = std::make_unique<GameApp>(services.get(), GameApp::Mode::Windowed);
   } catch (const engine::WindowError& e) {
     std::fprintf(stderr, "error: %s\n(no display? try: vellimorsk --headless)\n", e.what());
     return 1;
   }
+  app->Boot();
+  app->RunWindowed();
   return 0;
 }
 

@@ -1,7 +1,18 @@
 #include "game/config/profile_services.h"
 
+#include "engine/platform/folders.h"
+#include "engine/platform/sqlite_preference_store.h"
+#include "game/persistence/storage.h"
+#include "game/progression/progression_services.h"
+
 namespace vk::game {
 
-std::unique_ptr<IAppServices> MakeProfileServices() { return nullptr; }
+std::unique_ptr<IAppServices> MakeProfileServices() {
+  std::filesystem::path userData = engine::Folders::UserDataFolder();
+  Storage::SetStore(
+      std::make_unique<engine::SqlitePreferenceStore>(userData / engine::SqlitePreferenceStore::fileName));
+  Storage::SetFolders(userData, engine::Folders::PackedFolder());
+  return std::make_unique<ProgressionServices>();
+}
 
 }  // namespace vk::game

@@ -1,5 +1,5 @@
 #pragma once
-// The application services backed by the stored profile, the preferences and the account.
+// The application services backed by the stored profile, the preferences and the online account.
 
 #include <memory>
 
@@ -7,7 +7,8 @@
 
 namespace vk::game {
 
-// Null until the stored profile is wired in; the application object then loads and stores nothing.
+// Opens the player's preference store under the user data folder and points Storage at it and at the
+// packed folder. Throws when the folder or the store cannot be opened (the error says which and why).
 std::unique_ptr<IAppServices> MakeProfileServices();
 
 }  // namespace vk::game
