@@ -4,6 +4,8 @@
 
 #include "engine/core/math_utils.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/car/motor.h"
 #include "game/config/engine.h"
@@ -77,6 +79,13 @@ void Car::Set(float x, float y, float z, float rx, float ry, float rz) {
     rigidBody->SetPosition(position);
     rigidBody->SetRotation(rotation);
   }
+}
+
+engine::MeshRenderer* Car::Body() const {
+  for (int i = 0; i < frame->ChildCount(); ++i) {
+    if (auto* renderer = frame->GetChild(i).gameObject().GetComponentInChildren<engine::MeshRenderer>(true)) return renderer;
+  }
+  return nullptr;
 }
 
 void Car::ReduceBoost() {

@@ -9,6 +9,10 @@
 #include "game/car/car_physics.h"
 #include "game/car/i_car_audio.h"
 
+namespace vk::engine {
+class MeshRenderer;
+}
+
 namespace vk::game {
 
 class Car : public CarPhysics, public engine::ICollisionListener {
@@ -78,6 +82,8 @@ class Car : public CarPhysics, public engine::ICollisionListener {
   // Puts the frame at (x, y, z) turned by the Euler angles (rx + 90, ry + 180, rz).
   void Set(float x, float y, float z, float rx, float ry, float rz);
   MapType Route() const { return route; }
+  // The car body's visual: the first mesh renderer among the frame's child objects (cameras look at it).
+  engine::MeshRenderer* Body() const;
   void ReduceBoost();
 
   void OnCollisionStay(const engine::Collision& collision) override;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/physics/rigid_body.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/car/motor.h"
 #include "tests/game/car/car_fixture.h"
@@ -182,6 +184,15 @@ TEST_F(PivotTest, SetPlacesTheFrameWithTheStartMarkerRotation) {
   EXPECT_NEAR(engine::Quaternion::Angle(car().transform().Rotation(), engine::Quaternion::Identity()), 0.0f, 0.01f);
   car().Set(0, 0, 0, -90, -90, 0);
   EXPECT_NEAR(car().transform().Forward().x, 1.0f, 1e-4f);  // ry + 180 = 90: facing +X
+}
+
+TEST_F(PivotTest, BodyIsTheFirstMeshRendererAmongTheChildren) {
+  Make(R"({"car": "Toreno"})");
+  EXPECT_EQ(car().Body(), nullptr);
+  engine::GameObject& models = engine::GameObject::Create("Models", car().frame);
+  engine::GameObject& body = engine::GameObject::Create("Body", &models.transform());
+  auto& renderer = body.AddComponent<engine::MeshRenderer>();
+  EXPECT_EQ(car().Body(), &renderer);
 }
 
 }  // namespace
