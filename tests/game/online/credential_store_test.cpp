@@ -3,6 +3,7 @@
 
 #include "engine/platform/credential_store.h"
 
+#include <fcntl.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -195,6 +196,9 @@ class PrivateKeyring {
       // --unlock reads the password of the login keyring it makes from standard input.
       ::dup2(password[0], 0);
       ::close(password[1]);
+      int log = ::open((home / "keyring.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(log, 1);
+      ::dup2(log, 2);
       ::execlp("gnome-keyring-daemon", "gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets",
                nullptr);
       ::_exit(127);
@@ -253,7 +257,7 @@ TEST(SecretServiceStore, KeepsSecretsInTheDesktopKeyring) {
       ::usleep(50000);
     }
   }
-  ASSERT_TRUE(stored) << why;
+  ASSERT_TRUE(stored) << why << "\nkeyring log:\n" << ReadAll(home.Path() / "keyring.log");
   EXPECT_EQ(store->Get("plinxaccount"), "player@example.org\rhunter2");
   store->Set("plinxaccount", "player@example.org\rnew");
   EXPECT_EQ(store->Get("plinxaccount"), "player@example.org\rnew");

@@ -99,6 +99,8 @@ LoopbackServer::LoopbackServer(Handler handler) {
     handler(request, response, *this);
   });
   http.set_payload_max_length(16u << 20);
+  // One request per connection: an idle kept-alive connection would hold stop() up for seconds.
+  http.set_keep_alive_max_count(1);
   port = http.bind_to_any_port("127.0.0.1");
   if (port <= 0) throw std::runtime_error("the loopback server cannot listen");
   thread = std::thread([this] { http.listen_after_bind(); });
