@@ -1,4 +1,5 @@
-// Ghost files of 1000 samples, the progress text of all 21 maps and 10,000 cell writes.
+// Ghost files of 1000 samples, the progress text of all 21 maps and 10,000 cell writes (in memory; on
+// the durable SQLite store in runs of 1000).
 // Goal: a 1000-sample ghost reads in under 100 microseconds.
 
 #include <benchmark/benchmark.h>
@@ -111,17 +112,19 @@ void BM_CellWrites10000_Memory(benchmark::State& state) {
 }
 BENCHMARK(BM_CellWrites10000_Memory)->Unit(benchmark::kMillisecond);
 
-// Every write is committed to disk before it returns, so this measures the disk's sync as much as the code.
-void BM_CellWrites10000_Sqlite(benchmark::State& state) {
+// Every write is committed to disk before it returns, so this measures the disk's sync as much as the
+// code. A thousand writes per run keep the ctest smoke run short on slow CI disks; items_per_second
+// gives the rate for any count.
+void BM_CellWrites1000_Sqlite(benchmark::State& state) {
   std::string pattern = (std::filesystem::temp_directory_path() / "vk-bench-XXXXXX").string();
   std::filesystem::path folder = ::mkdtemp(pattern.data());
   Storage::SetStore(std::make_unique<engine::SqlitePreferenceStore>(folder / "prefs.sqlite"));
-  for (auto _ : state) WriteCells(10000);
-  state.SetItemsProcessed(state.iterations() * 10000);
+  for (auto _ : state) WriteCells(1000);
+  state.SetItemsProcessed(state.iterations() * 1000);
   Storage::SetStore(nullptr);
   std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_CellWrites10000_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CellWrites1000_Sqlite)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vk::game

@@ -632,7 +632,19 @@ class Decoder {
       SkipRawPrimitives(info.element.primitiveType, info.length);
     } else {
       int64_t remaining = info.length;
+      items.reserve(static_cast<size_t>(std::min<int64_t>(remaining, static_cast<int64_t>((bytes.size() - pos) / 5) + 1)));
       while (remaining > 0) {
+        // References are nearly every item of a ghost's array: taken in place, without a value copy.
+        if (bytes.size() - pos >= 5 && bytes[pos] == MemberReference) {
+          NrbfValue& reference = items.emplace_back();
+          reference.kind = NrbfValue::Kind::Reference;
+          reference.declared = info.element.binaryType;
+          reference.offset = static_cast<uint32_t>(pos);
+          reference.id = static_cast<int32_t>(static_cast<uint32_t>(RawAt(pos + 1, 4)));
+          pos += 5;
+          --remaining;
+          continue;
+        }
         NrbfValue value = ValueRecord(info.element.binaryType, depth, true);
         if (value.kind == NrbfValue::Kind::Null) {
           if (value.count > remaining) Fail("a null run of " + std::to_string(value.count) + " items overflows the array");
