@@ -206,7 +206,7 @@ ScenarioRunner::ScenarioRunner(const Scenario& s, std::optional<CarPhysics::Prop
   // ray and contact tests), centred on the start and long enough for the whole drive both ways.
   Quaternion tilt = Quaternion::Euler(scenario.slopeDegrees, 0.0f, 0.0f);
   constexpr float cell = 20.0f;
-  constexpr int across = 10;
+  constexpr int across = 40;  // 800 m wide
   int along = static_cast<int>(std::ceil((static_cast<float>(scenario.steps) * 1.5f + 300.0f) / cell));
   auto mesh = std::make_shared<engine::TriangleMesh>();
   for (int z = -along; z <= along; ++z) {

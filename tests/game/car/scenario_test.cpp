@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -165,6 +167,57 @@ TEST_F(SaveStateTest, DamagedTextChangesNothing) {
   Parser parser(saved.substr(0, saved.size() / 2));
   EXPECT_ANY_THROW(car().LoadFromText(parser));
   EXPECT_EQ(car().data.movement, movement);
+}
+
+}  // namespace
+}  // namespace vk::game::testing
+
+namespace vk::game::testing {
+namespace {
+
+// The tuning scenarios beside this file: they show how the car feels and pin it loosely.
+nlohmann::json RunFile(const char* name, const std::function<bool(const nlohmann::json&)>& stop = nullptr) {
+  const char* source = std::getenv("VK_SOURCE_DIR");
+  std::filesystem::path dir = source ? std::filesystem::path(source) / "tests/game/car/scenarios"
+                                     : std::filesystem::path("tests/game/car/scenarios");
+  Scenario s = Scenario::Load(dir / name);
+  s.printAll = true;
+  ScenarioRunner runner(s);
+  nlohmann::json last;
+  while (runner.NextStep() < s.steps) {
+    runner.StepOnce();
+    last = runner.State();
+    if (stop && stop(last)) break;
+  }
+  return last;
+}
+
+TEST(TuningScenarioTest, TopSpeedIsReachedOnTheFlat) {
+  nlohmann::json reached = RunFile("top_speed.json", [](const nlohmann::json& j) {
+    return j["movement"].get<double>() >= j["maxSpeed"].get<double>();
+  });
+  EXPECT_DOUBLE_EQ(reached["movement"].get<double>(), 175.0);
+  EXPECT_LT(reached["step"].get<int>(), 1000);  // within 20 s
+}
+
+TEST(TuningScenarioTest, StopsFromHundredInAboutFortyFiveMetres) {
+  nlohmann::json stopped = RunFile("stop_from_100.json", [](const nlohmann::json& j) { return j["movement"].get<double>() <= 0.0; });
+  EXPECT_NEAR(stopped["distance"].get<double>(), 45.0, 5.0);
+  EXPECT_EQ(stopped["lights"], "Brake");
+}
+
+TEST(TuningScenarioTest, AdvancedDriftGoesThroughEveryStageAndTurnsTheCar) {
+  std::vector<std::string> stages;
+  nlohmann::json end = RunFile("drift_advanced.json", [&](const nlohmann::json& j) {
+    std::string stage = j["drift"]["stage"].is_null() ? "none" : j["drift"]["stage"].get<std::string>();
+    if (stages.empty() || stages.back() != stage) stages.push_back(stage);
+    return false;
+  });
+  EXPECT_EQ(stages, (std::vector<std::string>{"none", "LosingGrip", "IntermediateStage", "Oversteer", "none"}));
+  const auto& q = end["quaternion"];
+  double x = q[0], y = q[1], z = q[2], w = q[3];
+  double yaw = std::atan2(2 * (x * z + w * y), 1 - 2 * (x * x + y * y)) * 180 / 3.14159265;
+  EXPECT_GT(yaw, 70.0);  // a hairpin's worth of turn
 }
 
 }  // namespace
