@@ -15,6 +15,8 @@
 #include "game/config/app_controller.h"
 #include "game/config/app_services.h"
 #include "game/config/scene.h"
+#include "game/persistence/storage.h"
+#include "game/progression/progress.h"
 
 namespace vk::game {
 namespace {
@@ -44,11 +46,25 @@ class QuitOnSignal : public engine::IFrameSystem {
   void (*previousTerm_)(int);
 };
 
+// Stands in for the main menu until it exists: on the menu's first start of a run it refills or restores
+// the daily rewards, so that the pause and quit bookkeeping stores the real count.
+bool dailyRewardsLoaded = false;  // once per run; a run is one GameApp
+
+class MenuStartup : public engine::Component {
+ protected:
+  void Start() override {
+    if (dailyRewardsLoaded || !Storage::HasStore()) return;
+    dailyRewardsLoaded = true;
+    Progress::LoadDailyRewards([] {});
+  }
+};
+
 }  // namespace
 
 GameApp::GameApp(IAppServices* services, Mode mode)
     : runtime_(std::make_unique<engine::Runtime>()), services_(services) {
   Scene::Reset();
+  dailyRewardsLoaded = false;
   if (mode == Mode::Windowed) {
     window_ = std::make_unique<engine::Window>(engine::Window::Settings{});
     engine::InputMapping mapping = engine::InputMapping::Defaults();
@@ -85,8 +101,8 @@ GameApp::~GameApp() {
 void GameApp::BuildMenuScene() {
   // The menu scene makes the application object when it is the first scene of the process.
   engine::GameObject& menu = engine::GameObject::Create("MainMenu");
-  (void)menu;
   if (Scene::IsFirstScene()) engine::Instantiate(*appTemplate_);
+  menu.AddComponent<MenuStartup>();
 }
 
 void GameApp::Boot() {

@@ -89,5 +89,20 @@ TEST_F(ProfileLifecycleTest, AKilledFirstRunDoesNotLoseTheProfileItCreated) {
   EXPECT_EQ(Storage::Get(IntCell::RunId), 1);
 }
 
+TEST_F(ProfileLifecycleTest, DailyRewardsLeftSurviveARunAndRefillOnANewDay) {
+  RunOnce();
+  ASSERT_EQ(Storage::Get(ByteCell::LeftDailyRewards), 3);
+  // Two rewards were used today.
+  OpenStore();
+  Storage::Set(ByteCell::LeftDailyRewards, 1);
+  RunOnce();
+  EXPECT_EQ(Storage::Get(ByteCell::LeftDailyRewards), 1);
+  // The last play was yesterday: the next start refills them.
+  OpenStore();
+  Storage::Set(StringCell::LastPlayed, "2000-01-01");
+  RunOnce();
+  EXPECT_EQ(Storage::Get(ByteCell::LeftDailyRewards), 3);
+}
+
 }  // namespace
 }  // namespace vk::game
