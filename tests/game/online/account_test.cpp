@@ -296,21 +296,28 @@ TEST_F(AccountTest, PasswordResetEndsTheOldSession) {
   EXPECT_EQ(events, std::vector<std::string>{"toast:Email and birth date do not match"});
   events.clear();
 
+  const std::string oldToken = PlinxAccount::token;
   SignUpWindow resetWindow(window.email.text, "", "new", "3", "4");
   ASSERT_TRUE(AccountFlow::ResetPassword(resetWindow.ReadReset(), {}, [&] { reset = true; }));
   ASSERT_TRUE(world->RunUntil([&] { return reset || !events.empty(); }));
   ASSERT_TRUE(reset) << events.front();
 
-  // The token of the old session no longer carries a post.
-  Outcome refused = Post(mapId, 8000, false);
-  EXPECT_EQ(refused.Joined(), "fail error:Sign in again to post a time");
-
-  bool signedIn = false;
-  PlinxAccount::LogOut();
-  AccountFlow::SignIn(window.email.text, "new", {}, [&] { signedIn = true; });
-  ASSERT_TRUE(world->RunUntil([&] { return signedIn || events.size() > 1; }));
-  ASSERT_TRUE(signedIn);
+  // The signed-in player is signed in again with the new password, and stays able to post.
+  ASSERT_TRUE(world->RunUntil([&] { return PlinxAccount::token != oldToken || !events.empty(); }));
+  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(PlinxAccount::isSignedIn);
   EXPECT_EQ(Post(mapId, 8000, false).Joined(), "complete");
+  Restart();
+  std::string email, password;
+  ASSERT_TRUE(PlinxAccount::Restore(email, password));
+  EXPECT_EQ(password, "new");
+
+  // The token of the old session carries no post any more.
+  bool signedIn = false;
+  AccountFlow::SignIn(window.email.text, "new", {}, [&] { signedIn = true; });
+  ASSERT_TRUE(world->RunUntil([&] { return signedIn || !events.empty(); }));
+  PlinxAccount::token = oldToken;
+  EXPECT_EQ(Post(mapId, 7000, false).Joined(), "fail error:Sign in again to post a time");
 }
 
 TEST_F(AccountTest, AWrongSharedSecretIsRefused) {
