@@ -1,5 +1,6 @@
 #include "engine/physics/mesh_collider.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
@@ -14,6 +15,9 @@ struct MeshCollider::BulletMesh {
   std::shared_ptr<const TriangleMesh> mesh;  // keeps the arrays Bullet points into alive
   btTriangleIndexVertexArray array;
   std::unique_ptr<btBvhTriangleMeshShape> shape;
+  // Which triangle edges are inside the surface: contacts there get the face's normal, so a wheel
+  // rolling across the mesh does not bump on the seams between triangles.
+  btTriangleInfoMap edges;
 
   explicit BulletMesh(std::shared_ptr<const TriangleMesh> m)
       : mesh(std::move(m)),
@@ -21,6 +25,7 @@ struct MeshCollider::BulletMesh {
               3 * static_cast<int>(sizeof(int32_t)), static_cast<int>(mesh->vertices.size()),
               const_cast<float*>(&mesh->vertices.data()->x), static_cast<int>(sizeof(Vector3))) {
     shape = std::make_unique<btBvhTriangleMeshShape>(&array, true, true);
+    btGenerateInternalEdgeInfo(shape.get(), &edges);
   }
 };
 

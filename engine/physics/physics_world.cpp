@@ -3,6 +3,7 @@
 // Index: Bullet set-up | membership (Add/Remove) | rebuilding shapes and bodies | syncing poses |
 //        the step | contacts and triggers | ray casts
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -32,6 +33,15 @@ constexpr int kBodyObject = 2;
 
 // Contact points further apart than this are Bullet's look-ahead, not a touch.
 constexpr float kTouchDistance = 0.01f;
+
+// Bullet asks this of every new contact on an object with a custom material callback (the meshes).
+bool SmoothMeshEdges(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int part0, int index0,
+                     const btCollisionObjectWrapper* w1, int part1, int index1) {
+  // Each call checks that its first object is the mesh's triangle and does nothing otherwise.
+  btAdjustInternalEdgeContacts(point, w0, w1, part0, index0);
+  btAdjustInternalEdgeContacts(point, w1, w0, part1, index1);
+  return false;
+}
 
 bool SamePose(Vector3 a, Quaternion qa, Vector3 b, Quaternion qb) { return a == b && qa == qb; }
 
@@ -70,12 +80,14 @@ PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {
   assert(instance_ == nullptr && "only one PhysicsWorld at a time");
   instance_ = this;
   bullet_->world.setGravity(ToBt(gravity_));
+  gContactAddedCallback = SmoothMeshEdges;
 }
 
 PhysicsWorld::~PhysicsWorld() {
   // Components outlive the world here: take their objects out of Bullet and forget the world.
   for (RigidBody* body : std::vector<RigidBody*>(bodies_)) Remove(*body);
   for (Collider* collider : std::vector<Collider*>(colliders_)) Remove(*collider);
+  gContactAddedCallback = nullptr;
   instance_ = nullptr;
 }
 
@@ -204,7 +216,9 @@ void PhysicsWorld::Rebuild(Collider& collider) {
                                       btBroadphaseProxy::AllFilter & ~(btBroadphaseProxy::SensorTrigger |
                                                                        btBroadphaseProxy::StaticFilter));
   } else {
-    collider.object_->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (collider.IsStaticOnly()) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;  // mesh seams
+    collider.object_->setCollisionFlags(flags);
     bullet_->world.addCollisionObject(collider.object_.get(), btBroadphaseProxy::StaticFilter,
                                       btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
   }
