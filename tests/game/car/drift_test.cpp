@@ -150,6 +150,15 @@ TEST_F(DriftTest, AdvancedDriftRunsThroughItsStages) {
   EXPECT_FLOAT_EQ(car().wheelsRotation.firstPhase, car().info.wheelsRotation.firstPhase);
   EXPECT_FLOAT_EQ(car().assistance.wheels, 1.0f);
   EXPECT_EQ(car().drift->readyToDrift, 0.0);
+  // The debug text of the drift: the start block, then one line per stage.
+  const std::string& log = car().drift->DebugText();
+  size_t start = log.find("-----------------------------\n");
+  ASSERT_NE(start, std::string::npos) << log;
+  EXPECT_LT(start, log.find("Time: "));
+  EXPECT_LT(log.find("Control: 1, Last: "), log.find("Losing grip\n"));
+  EXPECT_LT(log.find("Losing grip\n"), log.find("IntermediateStage\n"));
+  EXPECT_LT(log.find("IntermediateStage\n"), log.find("Oversteer\n"));
+  EXPECT_NE(log.find("Oversteer\n"), std::string::npos);
 }
 
 TEST_F(DriftTest, LosingGripCancelsWhenTheBuildUpStaysEmpty) {
