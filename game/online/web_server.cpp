@@ -65,7 +65,7 @@ OnlineSettings WebServer::NotConfigured() {
 void WebServer::Configure(OnlineSettings given) {
   settings = std::move(given);
   hash = settings.secret.empty() ? std::string() : engine::Md5::HexDigest(settings.secret);
-  for (const std::string& problem : settings.problems) engine::Log::Error("Online requests are off: ", problem);
+  for (const std::string& problem : settings.problems) engine::Log::Warning("Online requests are off: ", problem);
 }
 
 std::string WebServer::PageUrl(std::string_view page) const {

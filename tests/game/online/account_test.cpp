@@ -461,6 +461,15 @@ TEST(SignInResponseData, ReadsNickIdAndToken) {
   EXPECT_EQ(Response("").Int(), 0);
   EXPECT_TRUE(Response("is false here").IsFalse());
   EXPECT_TRUE(Response("").IsEmpty());
+  const auto words = Response("a bb c").GetList<std::string>([](Parser& parser) { return parser.GetWord(); });
+  EXPECT_EQ(words, (std::vector<std::string>{"a", "bb", "c"}));
+}
+
+TEST(ConnectionStatus, LoadingTextRoundsHalvesToEven) {
+  EXPECT_EQ(IConnectionController::LoadingText(0.0f), "Loading 0%");
+  EXPECT_EQ(IConnectionController::LoadingText(0.125f), "Loading 12%");
+  EXPECT_EQ(IConnectionController::LoadingText(0.375f), "Loading 38%");
+  EXPECT_EQ(IConnectionController::LoadingText(1.0f), "Loading 100%");
 }
 
 }  // namespace

@@ -168,13 +168,20 @@ bool OnPath(const char* program) {
 class PrivateKeyring {
  public:
   explicit PrivateKeyring(const std::filesystem::path& home) {
+    // A bus that starts no services by itself: only the keyring started below may own the name, so no
+    // stray daemon is activated by an early lookup.
+    const std::filesystem::path config = home / "session.conf";
+    std::ofstream(config) << "<busconfig><type>session</type><listen>unix:tmpdir=" << home.string()
+                          << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" "
+                             "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
     int out[2];
     if (::pipe(out) != 0) return;
     busPid = ::fork();
     if (busPid == 0) {
       ::dup2(out[1], 1);
       ::close(out[0]);
-      ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address=1", nullptr);
+      const std::string option = "--config-file=" + config.string();
+      ::execlp("dbus-daemon", "dbus-daemon", option.c_str(), "--nofork", "--print-address=1", nullptr);
       ::_exit(127);
     }
     ::close(out[1]);
