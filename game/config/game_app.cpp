@@ -10,11 +10,13 @@
 #include "engine/core/time.h"
 #include "engine/input/input_mapping.h"
 #include "engine/input/input_system.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/window.h"
 #include "engine/scene/game_object.h"
 #include "game/config/app_controller.h"
 #include "game/config/app_services.h"
 #include "game/config/scene.h"
+#include "game/online/web_server.h"
 #include "game/persistence/storage.h"
 #include "game/progression/progress.h"
 
@@ -83,15 +85,20 @@ GameApp::GameApp(IAppServices* services, Mode mode)
     input_ = std::make_unique<engine::InputSystem>();
   }
   runtime_->AddSystem(*input_);
+  physics_ = std::make_unique<engine::PhysicsWorld>();
+  runtime_->AddSystem(*physics_);
   AppController::SetServices(services_);
   appTemplate_ = std::make_unique<engine::Template>("AppController");
   appTemplate_->Root().AddComponent<AppController>();
+  // The request manager lives on the application object for the whole run.
+  appTemplate_->Root().AddComponent<WebServer>();
 }
 
 GameApp::~GameApp() {
   runtime_->NotifyQuit();
   // Scenes go first: their components may still hold sources, devices and the window.
   runtime_.reset();
+  physics_.reset();
   audio_.reset();
   input_.reset();
   window_.reset();

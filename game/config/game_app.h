@@ -3,8 +3,9 @@
 // runs the frame loop, windowed or headless. Nothing else creates process-wide state.
 //
 // Order at construction: runtime (clock, scenes, routines); window, input and audio (windowed) or input
-// alone (headless); the application object's template. Boot then registers the scenes and loads the menu,
-// whose first start makes the application object (which loads or creates the profile).
+// alone (headless); the physics world; the application object's template (AppController, WebServer).
+// Boot then registers the scenes and loads the menu, whose first start makes the application object
+// (which loads or creates the profile and signs in with the remembered account).
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,7 @@ namespace vk::engine {
 class Window;
 class InputSystem;
 class AudioSystem;
+class PhysicsWorld;
 }  // namespace vk::engine
 
 namespace vk::game {
@@ -65,6 +67,7 @@ class GameApp {
   std::unique_ptr<engine::Window> window_;
   std::unique_ptr<engine::InputSystem> input_;
   std::unique_ptr<engine::AudioSystem> audio_;
+  std::unique_ptr<engine::PhysicsWorld> physics_;
   std::unique_ptr<engine::Template> appTemplate_;
   IAppServices* services_;
 };
