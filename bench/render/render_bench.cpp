@@ -1,0 +1,196 @@
+// Drawing cost of a 200,000-triangle fogged scene with 50 UI texts at 1280 x 720, on a private X server
+// with Mesa's software renderer (the same set-up as the picture tests; a GPU is far faster).
+// Counters: fps (frames per second over the whole frame, swap included), scene_ms and ui_ms (time per
+// frame in the cameras and in the UI, each waited out on the GPU), layouts (text layouts built per frame
+// once running; 0 shows the layout cache at work).
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitives.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/window.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/runtime.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/grid_layout_group.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_element.h"
+#include "tests/engine/render/virtual_display.h"
+
+namespace vk::engine {
+namespace {
+
+testing::VirtualDisplay& Display() {
+  static testing::VirtualDisplay display(1280, 720);
+  return display;
+}
+
+// A rolling land of 316 x 316 cells (199,712 triangles) and 24 boxes (288): 200,000 triangles.
+void BuildScene(bool shadows) {
+  RenderSettings::Reset();
+  RenderSettings::SetFog(true);
+  RenderSettings::SetFogColor(Color(0.7f, 0.75f, 0.8f));
+  RenderSettings::SetFogStartDistance(40.0f);
+  RenderSettings::SetFogEndDistance(160.0f);
+  RenderSettings::SetSkybox(Material::CreateDaySky(Color(0.2f, 0.4f, 0.8f), Color(0.7f, 0.75f, 0.8f), Color::Gray()));
+
+  const int cells = 316;
+  const float size = 1.0f;
+  std::vector<Vector3> vertices;
+  for (int z = 0; z <= cells; ++z) {
+    for (int x = 0; x <= cells; ++x) {
+      float wx = (static_cast<float>(x) - cells * 0.5f) * size, wz = static_cast<float>(z) * size;
+      vertices.emplace_back(wx, 2.0f * std::sin(wx * 0.1f) * std::cos(wz * 0.07f), wz);
+    }
+  }
+  std::vector<uint32_t> triangles;
+  const uint32_t row = cells + 1;
+  for (uint32_t z = 0; z < cells; ++z) {
+    for (uint32_t x = 0; x < cells; ++x) {
+      uint32_t a = z * row + x, c = a + row;
+      triangles.insert(triangles.end(), {a, c, c + 1, a, c + 1, a + 1});
+    }
+  }
+  auto land = std::make_shared<Mesh>("Land");
+  land->SetVertices(std::move(vertices));
+  land->SetTriangles(std::move(triangles));
+  land->RecalculateNormals();
+  auto green = std::make_shared<Material>("Grass");
+  green->SetColor(Color(0.3f, 0.5f, 0.2f));
+  GameObject::Create("Land").AddComponent<MeshRenderer>(land, green);
+  auto box = Primitives::Box({2, 2, 2});
+  auto red = std::make_shared<Material>("Boxes");
+  red->SetColor(Color(0.7f, 0.2f, 0.2f));
+  for (int i = 0; i < 24; ++i) {
+    GameObject& o = GameObject::Create("Box");
+    o.transform().SetPosition({static_cast<float>(i % 6) * 6.0f - 15.0f, 2.0f, 10.0f + static_cast<float>(i / 6) * 8.0f});
+    o.AddComponent<MeshRenderer>(box, red);
+  }
+  GameObject& sun = GameObject::Create("Sun");
+  sun.transform().SetEulerAngles({50, -30, 0});
+  sun.AddComponent<Light>().SetShadows(shadows ? Light::Shadows::Soft : Light::Shadows::None);
+  GameObject& cam = GameObject::Create("Camera");
+  cam.SetTag(Camera::kMainCameraTag);
+  cam.transform().SetPosition({0, 12, -10});
+  cam.transform().SetEulerAngles({20, 0, 0});
+  cam.AddComponent<Camera>().SetFarClipPlane(400);
+}
+
+std::vector<Text*> BuildTexts(int count) {
+  GameObject& canvasObject = UiElement::Create("Canvas", nullptr);
+  canvasObject.AddComponent<Canvas>();
+  canvasObject.AddComponent<CanvasScaler>();
+  GameObject& grid = UiElement::Create("Grid", &canvasObject.transform());
+  grid.GetComponent<RectTransform>()->Stretch();
+  GridLayoutGroup& layout = grid.AddComponent<GridLayoutGroup>();
+  layout.SetCellSize({370, 100});
+  layout.SetPadding({20, 20, 20, 20});
+  std::vector<Text*> texts;
+  for (int i = 0; i < count; ++i) {
+    GameObject& o = UiElement::Create("Text", &grid.transform());
+    Text& t = o.AddComponent<Text>("Section " + std::to_string(i + 1) + ": 1:0" + std::to_string(i % 10) + ".25");
+    t.SetFontSize(34);
+    t.SetColor(Color::White());
+    texts.push_back(&t);
+  }
+  return texts;
+}
+
+std::unique_ptr<Window> OpenWindow(benchmark::State& state) {
+  if (!Display().Ok()) {
+    state.SkipWithError(Display().Error().c_str());
+    return nullptr;
+  }
+  Window::Settings s;
+  s.title = "render benchmark";
+  s.width = 1280;
+  s.height = 720;
+  s.vsync = false;
+  s.resizable = false;
+  try {
+    auto window = std::make_unique<Window>(s);
+    window->Pipeline().SetWaitForGpu(true);
+    return window;
+  } catch (const WindowError& e) {
+    state.SkipWithError(e.what());
+    return nullptr;
+  }
+}
+
+void RunFrames(benchmark::State& state, Runtime& runtime, Window& window, const std::vector<Text*>& texts) {
+  runtime.AddSystem(window);
+  runtime.Frame(1.0f / 60.0f);  // first frame: uploads and glyphs
+  int layoutsBefore = 0;
+  for (Text* t : texts) layoutsBefore += t->LayoutCount();
+  double scene = 0.0, ui = 0.0;
+  int64_t triangles = 0;
+  for (auto _ : state) {
+    runtime.Frame(1.0f / 60.0f);
+    scene += window.Pipeline().LastFrame().sceneSeconds;
+    ui += window.Pipeline().LastFrame().overlaySeconds;
+    triangles = static_cast<int64_t>(window.Pipeline().LastFrame().triangles);
+  }
+  int layoutsAfter = 0;
+  for (Text* t : texts) layoutsAfter += t->LayoutCount();
+  double frames = static_cast<double>(state.iterations());
+  state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+  state.counters["scene_ms"] = scene * 1000.0 / frames;
+  state.counters["ui_ms"] = ui * 1000.0 / frames;
+  state.counters["triangles"] = static_cast<double>(triangles);
+  state.counters["layouts"] = static_cast<double>(layoutsAfter - layoutsBefore) / frames;
+  runtime.RemoveSystem(window);
+}
+
+void BM_FoggedSceneWith50Texts(benchmark::State& state) {
+  Runtime runtime;
+  std::unique_ptr<Window> window = OpenWindow(state);
+  if (!window) return;
+  BuildScene(state.range(0) != 0);
+  std::vector<Text*> texts = BuildTexts(50);
+  RunFrames(state, runtime, *window, texts);
+  state.SetLabel(state.range(0) != 0 ? "sun shadows on" : "sun shadows off");
+}
+BENCHMARK(BM_FoggedSceneWith50Texts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_50TextsOnly(benchmark::State& state) {
+  Runtime runtime;
+  std::unique_ptr<Window> window = OpenWindow(state);
+  if (!window) return;
+  RenderSettings::Reset();
+  std::vector<Text*> texts = BuildTexts(50);
+  RunFrames(state, runtime, *window, texts);
+}
+BENCHMARK(BM_50TextsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The CPU side of the UI for 50 texts: with the cache, and when every text changes every frame.
+void BM_TextGeometry(benchmark::State& state) {
+  Runtime runtime;
+  std::vector<Text*> texts = BuildTexts(50);
+  Canvas::ForceUpdateCanvases();
+  bool changing = state.range(0) != 0;
+  for (Text* t : texts) t->Geometry(2.0f / 3.0f);
+  int frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    for (Text* t : texts) {
+      if (changing) t->SetText("Lap " + std::to_string(frame) + " time 1:02." + std::to_string(frame % 100));
+      benchmark::DoNotOptimize(t->Geometry(2.0f / 3.0f).vertices.size());
+    }
+  }
+  state.SetLabel(changing ? "every text changes every frame" : "cached layouts");
+}
+BENCHMARK(BM_TextGeometry)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace vk::engine
+
+BENCHMARK_MAIN();
