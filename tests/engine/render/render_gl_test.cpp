@@ -207,6 +207,69 @@ TEST_F(RenderTest, ParticlesDrawSoftPuffsAtTheEmitter) {
   EXPECT_LT(Pixel(edge).r, middle.r * 0.5f) << "fading towards the rim";
 }
 
+TEST_F(RenderTest, TheNightSkyIsDarkWithStars) {
+  Camera& camera = MakeCamera({0, 0, 0}, {-45, 0, 0});  // looking up
+  (void)camera;
+  RenderSettings::SetSkybox(Material::CreateNightSky());
+  Draw();
+  int stars = 0;
+  float brightest = 0.0f, sum = 0.0f;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      Color c = Pixel(x, y);
+      sum += c.b;
+      brightest = std::max(brightest, c.r);
+      if (c.r > 0.4f) ++stars;
+    }
+  }
+  EXPECT_LT(sum / (kWidth * kHeight), 0.15f) << "mostly dark";
+  EXPECT_GT(stars, 3) << "with a few bright points";
+  EXPECT_LT(stars, kWidth * kHeight / 50);
+}
+
+TEST_F(RenderTest, ASpotLightLightsOnlyItsCone) {
+  Camera& c = MakeCamera({0, 10, 0}, {90, 0, 0});
+  RenderSettings::SetAmbientIntensity(0.0f);
+  GameObject& floor = GameObject::Create("Floor");
+  floor.AddComponent<MeshRenderer>(Primitives::Plane(40, 40, 8), std::make_shared<Material>("Floor"));
+  GameObject& lamp = GameObject::Create("Headlight");
+  lamp.transform().SetPosition({0, 4, 0});
+  lamp.transform().SetEulerAngles({90, 0, 0});  // shining straight down
+  Light& spot = lamp.AddComponent<Light>();
+  spot.SetType(Light::Type::Spot);
+  spot.SetSpotAngle(40.0f);
+  spot.SetRange(12.0f);
+  spot.SetColor(Color::White());
+  Draw();
+  Color below = Pixel(c.WorldToScreenPoint({0, 0, 0}));
+  EXPECT_NEAR(below.r, (1.0f - 4.0f / 12.0f) * (1.0f - 4.0f / 12.0f), 0.03f) << "fading with distance";
+  // tan(20 degrees) x 4 m = 1.46 m: outside the cone the floor stays dark.
+  EXPECT_TRUE(Near(Pixel(c.WorldToScreenPoint({2.5f, 0, 0})), Color::Black()));
+  spot.SetType(Light::Type::Point);
+  Draw();
+  EXPECT_GT(Pixel(c.WorldToScreenPoint({2.5f, 0, 0})).r, 0.2f) << "a point light shines all round";
+}
+
+TEST_F(RenderTest, EachSubMeshTakesItsOwnMaterial) {
+  Camera& camera = MakeCamera();
+  camera.SetClearFlags(Camera::ClearFlags::SolidColor);
+  camera.SetBackgroundColor(Color::Black());
+  // Two quads side by side, one per sub-mesh.
+  auto mesh = std::make_shared<Mesh>("Sign");
+  mesh->SetVertices({{-2, -1, 0}, {-2, 1, 0}, {0, 1, 0}, {0, -1, 0}, {0, -1, 0}, {0, 1, 0}, {2, 1, 0}, {2, -1, 0}});
+  mesh->SetTriangles({0, 1, 2, 0, 2, 3}, 0);
+  mesh->SetTriangles({4, 5, 6, 4, 6, 7}, 1);
+  GameObject& o = GameObject::Create("Sign");
+  o.transform().SetPosition({0, 0, 6});
+  MeshRenderer& r = o.AddComponent<MeshRenderer>(mesh);
+  r.SetMaterials({Unlit(Color::Red()), Unlit(Color::Blue())});
+  Draw();
+  EXPECT_TRUE(Near(Pixel(camera.WorldToScreenPoint({-1, 0, 6})), Color::Red()));
+  EXPECT_TRUE(Near(Pixel(camera.WorldToScreenPoint({1, 0, 6})), Color::Blue()));
+  EXPECT_EQ(r.GetBounds().center, Vector3(0, 0, 6));
+  EXPECT_EQ(r.GetBounds().extents, Vector3(2, 1, 0));
+}
+
 TEST_F(RenderTest, ScreenCaptureWritesThePictureAsPng) {
   Camera& camera = MakeCamera();
   camera.SetClearFlags(Camera::ClearFlags::SolidColor);
