@@ -139,7 +139,9 @@ bool OnlineSettings::IsLoopbackHost(std::string_view host) {
 }
 
 std::optional<std::string> OnlineSettings::CheckOrigin(std::string_view text, std::string& problem) {
-  const std::string shown = "\"" + std::string(text) + "\"";
+  std::string shown(1, '"');
+  shown.append(text);
+  shown += '"';
   const size_t schemeEnd = text.find("://");
   if (schemeEnd == std::string_view::npos) {
     problem = "the server origin " + shown + " is not an address like https://host[:port]";
@@ -199,7 +201,10 @@ std::optional<std::string> OnlineSettings::CheckOrigin(std::string_view text, st
     return std::nullopt;
   }
   std::string origin = scheme + "://" + host;
-  if (!port.empty()) origin += ":" + std::string(port);
+  if (!port.empty()) {
+    origin += ':';
+    origin.append(port);
+  }
   return origin;
 }
 

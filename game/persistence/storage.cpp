@@ -85,7 +85,9 @@ void Storage::SetAsSet(Cell cell, int32_t id) {
 }
 
 int32_t Storage::GetIsValueSet(std::string_view name) {
-  return Store().GetInt(std::string(issetPrefix) + std::string(name));
+  std::string key(issetPrefix);
+  key.append(name);
+  return Store().GetInt(key);
 }
 
 bool Storage::HasKey(std::string_view key) { return Store().HasKey(key); }
