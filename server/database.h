@@ -88,4 +88,31 @@ public:
   virtual std::vector<ScoreRow> TopScores(std::int32_t mapId, int physics, int limit) = 0;
 };
 
+// A transaction that rolls back unless committed. Connection::Execute(const char*) runs one statement
+// and throws DatabaseError; a rollback that fails means the database already rolled back by itself
+// (a lost connection, a full disk).
+template <class Connection>
+class ScopedTransaction {
+public:
+  ScopedTransaction(Connection& connection, const char* begin) : connection(connection) { connection.Execute(begin); }
+  ~ScopedTransaction() {
+    if (committed) return;
+    try {
+      connection.Execute("ROLLBACK");
+    } catch (const DatabaseError&) {
+    }
+  }
+  ScopedTransaction(const ScopedTransaction&) = delete;
+  ScopedTransaction& operator=(const ScopedTransaction&) = delete;
+
+  void Commit() {
+    connection.Execute("COMMIT");
+    committed = true;
+  }
+
+private:
+  Connection& connection;
+  bool committed = false;
+};
+
 }  // namespace vk::server

@@ -163,29 +163,9 @@ private:
 };
 
 // Rolls back unless committed.
-class PostgresDatabase::Transaction {
+class PostgresDatabase::Transaction : public ScopedTransaction<Connection> {
 public:
-  explicit Transaction(Connection& connection) : connection(connection) { connection.Execute("BEGIN"); }
-  ~Transaction() {
-    if (!committed) {
-      try {
-        connection.Execute("ROLLBACK");
-      } catch (const DatabaseError&) {
-        // A lost connection has rolled back by itself.
-      }
-    }
-  }
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-
-  void Commit() {
-    connection.Execute("COMMIT");
-    committed = true;
-  }
-
-private:
-  Connection& connection;
-  bool committed = false;
+  explicit Transaction(Connection& connection) : ScopedTransaction(connection, "BEGIN") {}
 };
 
 namespace {

@@ -178,29 +178,9 @@ private:
 };
 
 // A write transaction that takes the write lock at once; rolls back unless committed.
-class SqliteDatabase::Transaction {
+class SqliteDatabase::Transaction : public ScopedTransaction<Connection> {
 public:
-  explicit Transaction(Connection& connection) : connection(connection) { connection.Execute("BEGIN IMMEDIATE"); }
-  ~Transaction() {
-    if (!committed) {
-      try {
-        connection.Execute("ROLLBACK");
-      } catch (const DatabaseError&) {
-        // SQLite may already have rolled back on its own (a full disk, for one).
-      }
-    }
-  }
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-
-  void Commit() {
-    connection.Execute("COMMIT");
-    committed = true;
-  }
-
-private:
-  Connection& connection;
-  bool committed = false;
+  explicit Transaction(Connection& connection) : ScopedTransaction(connection, "BEGIN IMMEDIATE") {}
 };
 
 SqliteDatabase::SqliteDatabase(const std::string& path, int connections) : path(path) {
