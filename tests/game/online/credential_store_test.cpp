@@ -6,14 +6,21 @@
 #include <fcntl.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <libsecret/secret.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "tests/game/online/online_fixture.h"
 
@@ -164,76 +171,214 @@ bool OnPath(const char* program) {
   return false;
 }
 
-// A session bus of its own with an unlocked keyring, both stopped (by their ids) at the end.
+// The environment of this process with some variables replaced or removed (an empty value removes).
+std::vector<std::string> EnvironmentWith(const std::vector<std::pair<std::string, std::string>>& changes) {
+  std::vector<std::string> out;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    const std::string name = text.substr(0, text.find('='));
+    bool changed = false;
+    for (const auto& change : changes) changed = changed || change.first == name;
+    if (!changed) out.push_back(text);
+  }
+  for (const auto& [name, value] : changes)
+    if (!value.empty()) out.push_back(name + "=" + value);
+  return out;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+  std::vector<char*> out;
+  for (std::string& text : texts) out.push_back(text.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+// Starts `argv` with its standard input and output on the given descriptors (-1 keeps ours). The child
+// goes when this process goes, so a test killed halfway leaves no daemon behind. Everything the child
+// needs is prepared before the fork: between fork and exec only async-signal-safe calls are made.
+pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> environment, int in, int out, int err) {
+  std::vector<char*> args = Pointers(argv);
+  std::vector<char*> env = Pointers(environment);
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (::getppid() != parent) ::_exit(127);
+  if (in >= 0) ::dup2(in, 0);
+  if (out >= 0) ::dup2(out, 1);
+  if (err >= 0) ::dup2(err, 2);
+  ::execvpe(args[0], args.data(), env.data());
+  ::_exit(127);
+}
+
+std::string TakeError(GError* error) {
+  std::string message = error != nullptr ? error->message : "unknown error";
+  if (error != nullptr) g_error_free(error);
+  return message;
+}
+
+// A session bus of its own with an unlocked keyring, both stopped (by their ids) at the end. While it
+// lives, DBUS_SESSION_BUS_ADDRESS points at it.
 class PrivateKeyring {
  public:
-  explicit PrivateKeyring(const std::filesystem::path& home) {
-    // A bus that starts no services by itself: only the keyring started below may own the name, so no
-    // stray daemon is activated by an early lookup.
+  static constexpr const char* serviceName = "org.freedesktop.secrets";
+
+  explicit PrivateKeyring(const std::filesystem::path& home) : logFile(home / "keyring.log") {
+    // A bus that starts no services by itself. A bus with the desktop's service folders would start a
+    // second keyring (one without the login collection) the moment an early lookup asks for the
+    // Secret Service name, and that one would then hold the name instead of ours.
     const std::filesystem::path config = home / "session.conf";
     std::ofstream(config) << "<busconfig><type>session</type><listen>unix:tmpdir=" << home.string()
                           << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" "
                              "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
     int out[2];
-    if (::pipe(out) != 0) return;
-    busPid = ::fork();
-    if (busPid == 0) {
-      ::dup2(out[1], 1);
-      ::close(out[0]);
-      const std::string option = "--config-file=" + config.string();
-      ::execlp("dbus-daemon", "dbus-daemon", option.c_str(), "--nofork", "--print-address=1", nullptr);
-      ::_exit(127);
-    }
+    if (::pipe2(out, O_CLOEXEC) != 0) return;
+    busPid = Spawn({"dbus-daemon", "--config-file=" + config.string(), "--nofork", "--print-address=1"},
+                   EnvironmentWith({}), -1, out[1], -1);
     ::close(out[1]);
     char buffer[512];
-    ssize_t got = ::read(out[0], buffer, sizeof buffer - 1);
+    size_t got = 0;
+    while (got < sizeof buffer && std::string_view(buffer, got).find('\n') == std::string_view::npos) {
+      const ssize_t part = ::read(out[0], buffer + got, sizeof buffer - got);
+      if (part < 0 && errno == EINTR) continue;
+      if (part <= 0) break;
+      got += static_cast<size_t>(part);
+    }
     ::close(out[0]);
-    if (got <= 0) return;
-    address.assign(buffer, static_cast<size_t>(got));
-    address.erase(address.find_last_not_of("\n") + 1);
+    const std::string_view printed(buffer, got);
+    if (busPid <= 0 || printed.find('\n') == std::string_view::npos) return;
+    address = printed.substr(0, printed.find('\n'));
 
     int password[2];
-    if (::pipe(password) != 0) return;
-    keyringPid = ::fork();
-    if (keyringPid == 0) {
-      ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-      ::setenv("HOME", home.c_str(), 1);
-      ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-      ::setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
-      // --unlock reads the password of the login keyring it makes from standard input.
-      ::dup2(password[0], 0);
-      ::close(password[1]);
-      int log = ::open((home / "keyring.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ::dup2(log, 1);
-      ::dup2(log, 2);
-      ::execlp("gnome-keyring-daemon", "gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets",
-               nullptr);
-      ::_exit(127);
-    }
+    if (::pipe2(password, O_CLOEXEC) != 0) return;
+    const int log = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Everything the keyring keeps or looks for stays in `home`; its control socket too.
+    keyringPid = Spawn({"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"},
+                       EnvironmentWith({{"DBUS_SESSION_BUS_ADDRESS", address},
+                                        {"DBUS_STARTER_ADDRESS", ""},
+                                        {"GNOME_KEYRING_CONTROL", ""},
+                                        {"HOME", home.string()},
+                                        {"XDG_CACHE_HOME", (home / "cache").string()},
+                                        {"XDG_CONFIG_HOME", (home / "config").string()},
+                                        {"XDG_DATA_HOME", (home / "data").string()},
+                                        {"XDG_RUNTIME_DIR", home.string()}}),
+                       password[0], log, log);
     ::close(password[0]);
+    if (log >= 0) ::close(log);
+    // --unlock reads the password of the login keyring it makes from standard input, up to its end.
     const char secret[] = "vellimorsk-test";
-    // A short write leaves the keyring locked, and the test then says so.
+    // Unchecked: the password only unlocks the keyring made here, and a short one does so as well.
     [[maybe_unused]] ssize_t wrote = ::write(password[1], secret, sizeof secret - 1);
     ::close(password[1]);
+
+    const char* previous = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (previous != nullptr) savedAddress = previous;
+    hadAddress = previous != nullptr;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
   }
+
   ~PrivateKeyring() {
-    // Losing the bus must not end this process (libsecret shares GLib's session connection).
-    if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
-      g_dbus_connection_set_exit_on_close(bus, FALSE);
-      g_object_unref(bus);
+    // Drop libsecret's service proxy and with it GLib's connection to this bus, so a later use in this
+    // process connects afresh; losing the bus must not end this process either.
+    if (!address.empty()) {
+      if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+        g_dbus_connection_set_exit_on_close(bus, FALSE);
+        g_object_unref(bus);
+      }
+      secret_service_disconnect();
     }
     for (pid_t pid : {keyringPid, busPid}) {
       if (pid <= 0) continue;
       ::kill(pid, SIGTERM);
       ::waitpid(pid, nullptr, 0);
     }
+    if (hadAddress) ::setenv("DBUS_SESSION_BUS_ADDRESS", savedAddress.c_str(), 1);
+    else ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
   }
+
+  PrivateKeyring(const PrivateKeyring&) = delete;
+  PrivateKeyring& operator=(const PrivateKeyring&) = delete;
+
   const std::string& Address() const { return address; }
+  std::string Log() const { return ReadAll(logFile); }
+
+  // Waits until the keyring started here, and no other process, owns the Secret Service name on the
+  // bus this process's session connection reaches, and its login collection is unlocked. Returns ""
+  // when it is so, otherwise what is wrong.
+  std::string WaitUntilServing() {
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (bus == nullptr) return "no connection to the private bus: " + TakeError(error);
+    g_dbus_connection_set_exit_on_close(bus, FALSE);
+    std::string state;
+    std::optional<std::string> verdict;
+    for (int attempt = 0; attempt < 500 && !verdict; ++attempt) {  // about 10 s
+      verdict = LookOnce(bus, state);
+      if (!verdict) ::usleep(20000);
+    }
+    g_object_unref(bus);
+    return verdict ? *verdict : "the keyring is not serving after 10 s: " + state;
+  }
 
  private:
+  static GVariant* Call(GDBusConnection* bus, const char* destination, const char* path, const char* interface,
+                        const char* method, GVariant* arguments, const char* reply, GError** error) {
+    return g_dbus_connection_call_sync(bus, destination, path, interface, method, arguments, G_VARIANT_TYPE(reply),
+                                       G_DBUS_CALL_FLAGS_NO_AUTO_START, 2000, nullptr, error);
+  }
+
+  // One look: "" when ready, a reason to give up, or nothing (and `state` says why) to look again.
+  std::optional<std::string> LookOnce(GDBusConnection* bus, std::string& state) {
+    int status = 0;
+    if (::waitpid(keyringPid, &status, WNOHANG) == keyringPid) {
+      keyringPid = -1;  // reaped: its id may be reused, so it is not signalled later
+      return "gnome-keyring-daemon ended early (wait status " + std::to_string(status) + ")";
+    }
+    GError* error = nullptr;
+    GVariant* owner = Call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                           "GetNameOwner", g_variant_new("(s)", serviceName), "(s)", &error);
+    if (owner == nullptr) {
+      state = TakeError(error);
+      return std::nullopt;
+    }
+    const gchar* unique = nullptr;
+    g_variant_get(owner, "(&s)", &unique);
+    GVariant* process = Call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                             "GetConnectionUnixProcessID", g_variant_new("(s)", unique), "(u)", &error);
+    g_variant_unref(owner);
+    if (process == nullptr) {  // the owner left between the two questions
+      state = TakeError(error);
+      return std::nullopt;
+    }
+    guint32 pid = 0;
+    g_variant_get(process, "(u)", &pid);
+    g_variant_unref(process);
+    if (static_cast<pid_t>(pid) != keyringPid)
+      return std::string(serviceName) + " belongs to process " + std::to_string(pid) +
+             ", not to the keyring started here (" + std::to_string(keyringPid) + ")";
+    GVariant* locked = Call(bus, serviceName, "/org/freedesktop/secrets/collection/login",
+                            "org.freedesktop.DBus.Properties", "Get",
+                            g_variant_new("(ss)", "org.freedesktop.Secret.Collection", "Locked"), "(v)", &error);
+    if (locked == nullptr) {
+      state = "no login collection yet: " + TakeError(error);
+      return std::nullopt;
+    }
+    GVariant* value = nullptr;
+    g_variant_get(locked, "(v)", &value);
+    const bool isLocked = !g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN) || g_variant_get_boolean(value);
+    g_variant_unref(value);
+    g_variant_unref(locked);
+    if (!isLocked) return std::string();
+    state = "the login collection is locked";
+    return std::nullopt;
+  }
+
+  std::filesystem::path logFile;
   pid_t busPid = -1;
   pid_t keyringPid = -1;
   std::string address;
+  std::string savedAddress;
+  bool hadAddress = false;
 };
 
 TEST(SecretServiceStore, KeepsSecretsInTheDesktopKeyring) {
@@ -241,30 +386,15 @@ TEST(SecretServiceStore, KeepsSecretsInTheDesktopKeyring) {
     GTEST_SKIP() << "dbus-daemon and gnome-keyring-daemon are needed for a private Secret Service";
   TempFolder home;
   PrivateKeyring keyring(home.Path());
-  ASSERT_FALSE(keyring.Address().empty());
-  ::setenv("DBUS_SESSION_BUS_ADDRESS", keyring.Address().c_str(), 1);
+  ASSERT_FALSE(keyring.Address().empty()) << "the private dbus-daemon gave no address";
+  const std::string notServing = keyring.WaitUntilServing();
+  ASSERT_EQ(notServing, "") << "keyring log:\n" << keyring.Log();
 
-  std::unique_ptr<SecretServiceCredentialStore> store;
   std::string why;
-  // The keyring needs a moment to claim its name on the bus.
-  for (int attempt = 0; attempt < 100 && store == nullptr; ++attempt) {
-    store = SecretServiceCredentialStore::TryOpen("vellimorsk-test", why);
-    if (store == nullptr) ::usleep(50000);
-  }
+  std::unique_ptr<SecretServiceCredentialStore> store = SecretServiceCredentialStore::TryOpen("vellimorsk-test", why);
   ASSERT_NE(store, nullptr) << why;
   EXPECT_EQ(store->Get("plinxaccount"), std::nullopt);
-  // The login keyring appears once the daemon has read its password.
-  bool stored = false;
-  for (int attempt = 0; attempt < 100 && !stored; ++attempt) {
-    try {
-      store->Set("plinxaccount", "player@example.org\rhunter2");
-      stored = true;
-    } catch (const CredentialStoreError& error) {
-      why = error.what();
-      ::usleep(50000);
-    }
-  }
-  ASSERT_TRUE(stored) << why << "\nkeyring log:\n" << ReadAll(home.Path() / "keyring.log");
+  ASSERT_NO_THROW(store->Set("plinxaccount", "player@example.org\rhunter2")) << "keyring log:\n" << keyring.Log();
   EXPECT_EQ(store->Get("plinxaccount"), "player@example.org\rhunter2");
   store->Set("plinxaccount", "player@example.org\rnew");
   EXPECT_EQ(store->Get("plinxaccount"), "player@example.org\rnew");
@@ -278,7 +408,6 @@ TEST(SecretServiceStore, KeepsSecretsInTheDesktopKeyring) {
 
   auto chosen = CredentialStore::Open("vellimorsk-test", home.Path() / "s", home.Path() / "k");
   EXPECT_EQ(chosen->Describe(), "Secret Service");
-  ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 }  // namespace
