@@ -5,10 +5,10 @@
 
 namespace vk::engine {
 
-float RenderSettings::FogFactor(float distance) {
+float RenderSettings::FogFactor(float depth) {
   if (!fog_) return 1.0f;
-  if (fogEnd_ <= fogStart_) return distance < fogStart_ ? 1.0f : 0.0f;
-  return Mathf::Clamp01((fogEnd_ - distance) / (fogEnd_ - fogStart_));
+  if (fogEnd_ <= fogStart_) return depth < fogStart_ ? 1.0f : 0.0f;
+  return Mathf::Clamp01((fogEnd_ - depth) / (fogEnd_ - fogStart_));
 }
 
 Light* RenderSettings::Sun() {

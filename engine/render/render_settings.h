@@ -20,7 +20,8 @@ class RenderSettings {
   static float AmbientIntensity() { return ambientIntensity_; }
   static void SetAmbientIntensity(float intensity) { ambientIntensity_ = intensity; }
 
-  // Linear fog by distance from the camera: none before start, the full fog colour from end on.
+  // Linear fog by depth in front of the camera (metres along its view): none before start, only the fog
+  // colour from end on. The sky is not fogged; give its horizon the fog colour for a seamless edge.
   static bool Fog() { return fog_; }
   static void SetFog(bool on) { fog_ = on; }
   static Color FogColor() { return fogColor_; }
@@ -29,8 +30,8 @@ class RenderSettings {
   static void SetFogStartDistance(float metres) { fogStart_ = metres; }
   static float FogEndDistance() { return fogEnd_; }
   static void SetFogEndDistance(float metres) { fogEnd_ = metres; }
-  // How much of a surface's own colour is left at `distance` metres (1 near, 0 in full fog).
-  static float FogFactor(float distance);
+  // How much of a surface's own colour is left at `depth` metres (1 near, 0 in full fog).
+  static float FogFactor(float depth);
 
   // The sky cameras with ClearFlags::Skybox draw behind everything; without one they clear to their colour.
   static const std::shared_ptr<Material>& Skybox() { return skybox_; }
