@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
-#include <libsecret/secret.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
@@ -217,8 +216,7 @@ std::string TakeError(GError* error) {
   return message;
 }
 
-// A session bus of its own with an unlocked keyring, both stopped (by their ids) at the end. While it
-// lives, DBUS_SESSION_BUS_ADDRESS points at it.
+// A session bus of its own with an unlocked keyring, both stopped (by their ids) at the end.
 class PrivateKeyring {
  public:
   static constexpr const char* serviceName = "org.freedesktop.secrets";
@@ -270,30 +268,14 @@ class PrivateKeyring {
     // Unchecked: the password only unlocks the keyring made here, and a short one does so as well.
     [[maybe_unused]] ssize_t wrote = ::write(password[1], secret, sizeof secret - 1);
     ::close(password[1]);
-
-    const char* previous = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (previous != nullptr) savedAddress = previous;
-    hadAddress = previous != nullptr;
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
   }
 
   ~PrivateKeyring() {
-    // Drop libsecret's service proxy and with it GLib's connection to this bus, so a later use in this
-    // process connects afresh; losing the bus must not end this process either.
-    if (!address.empty()) {
-      if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
-        g_dbus_connection_set_exit_on_close(bus, FALSE);
-        g_object_unref(bus);
-      }
-      secret_service_disconnect();
-    }
     for (pid_t pid : {keyringPid, busPid}) {
       if (pid <= 0) continue;
       ::kill(pid, SIGTERM);
       ::waitpid(pid, nullptr, 0);
     }
-    if (hadAddress) ::setenv("DBUS_SESSION_BUS_ADDRESS", savedAddress.c_str(), 1);
-    else ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
   }
 
   PrivateKeyring(const PrivateKeyring&) = delete;
@@ -303,12 +285,14 @@ class PrivateKeyring {
   std::string Log() const { return ReadAll(logFile); }
 
   // Waits until the keyring started here, and no other process, owns the Secret Service name on the
-  // bus this process's session connection reaches, and its login collection is unlocked. Returns ""
-  // when it is so, otherwise what is wrong.
+  // bus this process's session connection reaches (the one libsecret uses), and its login collection
+  // is unlocked. Returns "" when it is so, otherwise what is wrong.
   std::string WaitUntilServing() {
+    if (keyringPid <= 0) return "gnome-keyring-daemon is not running";
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (bus == nullptr) return "no connection to the private bus: " + TakeError(error);
+    // Losing the bus must not end this process.
     g_dbus_connection_set_exit_on_close(bus, FALSE);
     std::string state;
     std::optional<std::string> verdict;
@@ -377,16 +361,44 @@ class PrivateKeyring {
   pid_t busPid = -1;
   pid_t keyringPid = -1;
   std::string address;
-  std::string savedAddress;
-  bool hadAddress = false;
+};
+
+// GLib keeps the session connection it made first for as long as the process lives (libsecret's
+// service proxy holds on to it, even once its bus is gone), so every test in this process shares one
+// private bus and keyring: started on first use, stopped when the process ends.
+PrivateKeyring& SharedKeyring() {
+  static TempFolder home;
+  static PrivateKeyring keyring(home.Path());
+  return keyring;
+}
+
+// Points DBUS_SESSION_BUS_ADDRESS at `address` until it goes.
+class SessionBusAddress {
+ public:
+  explicit SessionBusAddress(const std::string& address) {
+    const char* previous = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    had = previous != nullptr;
+    if (had) saved = previous;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+  }
+  ~SessionBusAddress() {
+    if (had) ::setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+    else ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
+  SessionBusAddress(const SessionBusAddress&) = delete;
+  SessionBusAddress& operator=(const SessionBusAddress&) = delete;
+
+ private:
+  bool had = false;
+  std::string saved;
 };
 
 TEST(SecretServiceStore, KeepsSecretsInTheDesktopKeyring) {
   if (!OnPath("dbus-daemon") || !OnPath("gnome-keyring-daemon"))
     GTEST_SKIP() << "dbus-daemon and gnome-keyring-daemon are needed for a private Secret Service";
-  TempFolder home;
-  PrivateKeyring keyring(home.Path());
+  PrivateKeyring& keyring = SharedKeyring();
   ASSERT_FALSE(keyring.Address().empty()) << "the private dbus-daemon gave no address";
+  SessionBusAddress onPrivateBus(keyring.Address());
   const std::string notServing = keyring.WaitUntilServing();
   ASSERT_EQ(notServing, "") << "keyring log:\n" << keyring.Log();
 
@@ -406,7 +418,8 @@ TEST(SecretServiceStore, KeepsSecretsInTheDesktopKeyring) {
   store->Remove("plinxaccount");
   EXPECT_EQ(store->Get("plinxaccount"), std::nullopt);
 
-  auto chosen = CredentialStore::Open("vellimorsk-test", home.Path() / "s", home.Path() / "k");
+  TempFolder files;
+  auto chosen = CredentialStore::Open("vellimorsk-test", files.Path() / "s", files.Path() / "k");
   EXPECT_EQ(chosen->Describe(), "Secret Service");
 }
 
