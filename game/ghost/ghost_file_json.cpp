@@ -172,15 +172,7 @@ GhostFile GhostFileJson::FromJson(std::string_view json) {
     if (!sample.is_array() || sample.size() != 8) throw std::runtime_error(where + " is not an array of 8 numbers");
     float v[8];
     for (size_t k = 0; k < 8; ++k) v[k] = ReadFloat(sample[k], where + "[" + std::to_string(k) + "]");
-    GhostData data;
-    data.posX = v[0];
-    data.posY = v[1];
-    data.posZ = v[2];
-    data.rotX = v[3];
-    data.rotY = v[4];
-    data.rotZ = v[5];
-    data.rotW = v[6];
-    data.wheelY = v[7];
+    GhostData data({v[0], v[1], v[2]}, {v[3], v[4], v[5], v[6]}, v[7]);
     file.route.push_back(data);
   }
   return file;

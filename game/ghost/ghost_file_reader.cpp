@@ -204,15 +204,7 @@ class GraphReader {
         fields[i] = value.AsSingle();
       }
     }
-    GhostData data;
-    data.posX = fields[0];
-    data.posY = fields[1];
-    data.posZ = fields[2];
-    data.rotX = fields[3];
-    data.rotY = fields[4];
-    data.rotZ = fields[5];
-    data.rotW = fields[6];
-    data.wheelY = fields[7];
+    GhostData data({fields[0], fields[1], fields[2]}, {fields[3], fields[4], fields[5], fields[6]}, fields[7]);
     return data;
   }
 
