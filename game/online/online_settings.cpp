@@ -113,6 +113,7 @@ std::string Apply(OnlineSettings& settings, std::string_view name, const std::st
 
 void Finish(OnlineSettings& settings, bool originGiven, const std::string& rawOrigin, const std::string& whereOrigin,
             const std::string& whereSecret) {
+  settings.notSetUp = (!originGiven || rawOrigin.empty()) && settings.secret.empty() && settings.problems.empty();
   if (!originGiven || rawOrigin.empty()) {
     settings.problems.push_back("no server origin is set (" + whereOrigin + ")");
   } else {

@@ -39,6 +39,9 @@ struct OnlineSettings {
   std::string caFile;
   // Why requests cannot be made with these settings; empty when they can. Never holds the secret.
   std::vector<std::string> problems;
+  // Neither an origin nor a secret was given anywhere: the player has not set up online play, which is
+  // normal for offline play rather than a fault.
+  bool notSetUp = false;
 
   bool Usable() const { return problems.empty() && !origin.empty() && !secret.empty(); }
 

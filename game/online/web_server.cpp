@@ -65,7 +65,11 @@ OnlineSettings WebServer::NotConfigured() {
 void WebServer::Configure(OnlineSettings given) {
   settings = std::move(given);
   hash = settings.secret.empty() ? std::string() : engine::Md5::HexDigest(settings.secret);
-  for (const std::string& problem : settings.problems) engine::Log::Warning("Online requests are off: ", problem);
+  if (settings.notSetUp) {
+    engine::Log::Info("Online requests are off: online play is not set up (no server origin or secret)");
+  } else {
+    for (const std::string& problem : settings.problems) engine::Log::Warning("Online requests are off: ", problem);
+  }
 }
 
 std::string WebServer::PageUrl(std::string_view page) const {
