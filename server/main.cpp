@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -41,16 +43,25 @@ int main(int argc, char** argv) {
   try {
     GameServer server(settings, logger);
     const int port = server.Bind();
-    std::thread stopper([&server, &logger, stopSignals] {
+    std::atomic<bool> finished{false};
+    std::thread stopper([&server, &logger, &finished, stopSignals] {
       int received = 0;
       sigwait(&stopSignals, &received);
+      if (finished) return;
       logger.Info("stopping");
-      server.Stop();
+      // A stop that comes before the server has started serving does nothing, and a signal can come
+      // that early (a script that stops the server as soon as it has read the address): repeat it
+      // until serving has ended.
+      while (!finished) {
+        server.Stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
     });
     // The first line on standard output tells scripts and tests where the server is.
     std::printf("vellimorsk-server listening on %s://%s:%d\n", server.Scheme(), settings.listenHost.c_str(), port);
     std::fflush(stdout);
     const bool served = server.Run();
+    finished = true;
     // The stopper may still be inside Stop, or never have been woken (serving failed); wake
     // it either way and wait, so it never touches the server after it is gone.
     pthread_kill(stopper.native_handle(), SIGTERM);
