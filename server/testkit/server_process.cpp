@@ -72,7 +72,19 @@ ServerProcess::~ServerProcess() {
 int ServerProcess::Stop() {
   if (pid > 0) {
     kill(pid, SIGTERM);
-    exitCode = ChildProcess::Wait(pid);
+    // A server that does not stop is a failure of its own, not a reason to hang the whole suite.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int status = 0;
+    pid_t done = 0;
+    while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (done == pid) {
+      exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    } else {
+      kill(pid, SIGKILL);
+      ChildProcess::Wait(pid);
+      exitCode = -1;  // tests that check the exit code see that it never stopped
+    }
     pid = -1;
   }
   return exitCode;
