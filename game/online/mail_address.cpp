@@ -64,56 +64,44 @@ bool DotAtom(Cursor& cursor) {
   return true;
 }
 
-// quoted-string = DQUOTE *([WSP] (qtext / quoted-pair)) [WSP] DQUOTE
-bool QuotedString(Cursor& cursor) {
-  if (cursor.Peek() != '"') return false;
+// The body of a quoted-string or a domain-literal: from `open` to `close`, each character either
+// `text` (or blank, or UTF-8 beyond ASCII) or, where `quotedPairs` allows, a backslash and the next one.
+template <class IsText>
+bool Delimited(Cursor& cursor, char open, char close, IsText text, bool quotedPairs) {
+  if (cursor.Peek() != static_cast<unsigned char>(open)) return false;
   cursor.Advance();
   while (!cursor.AtEnd()) {
-    const unsigned char c = cursor.Peek();
-    if (c == '"') {
+    unsigned char c = cursor.Peek();
+    if (c == static_cast<unsigned char>(close)) {
       cursor.Advance();
       return true;
     }
-    if (c == '\\') {
+    if (quotedPairs && c == '\\') {
       cursor.Advance();
-      const unsigned char escaped = cursor.Peek();
-      if (IsVchar(escaped) || IsWsp(escaped)) {
+      c = cursor.Peek();
+      if (IsVchar(c) || IsWsp(c)) {
         cursor.Advance();
-      } else if (size_t length = cursor.NonAscii()) {
-        cursor.Advance(length);
-      } else {
-        return false;
+        continue;
       }
-    } else if (IsQtext(c) || IsWsp(c)) {
+    } else if (text(c) || IsWsp(c)) {
       cursor.Advance();
-    } else if (size_t length = cursor.NonAscii()) {
-      cursor.Advance(length);
-    } else {
-      return false;
+      continue;
     }
+    size_t length = cursor.NonAscii();
+    if (length == 0) return false;
+    cursor.Advance(length);
   }
   return false;
 }
 
+// quoted-string = DQUOTE *([WSP] (qtext / quoted-pair)) [WSP] DQUOTE
+bool QuotedString(Cursor& cursor) {
+  return Delimited(cursor, '"', '"', [](unsigned char c) { return IsQtext(c); }, true);
+}
+
 // domain-literal = "[" *([WSP] dtext) [WSP] "]"
 bool DomainLiteral(Cursor& cursor) {
-  if (cursor.Peek() != '[') return false;
-  cursor.Advance();
-  while (!cursor.AtEnd()) {
-    const unsigned char c = cursor.Peek();
-    if (c == ']') {
-      cursor.Advance();
-      return true;
-    }
-    if (IsDtext(c) || IsWsp(c)) {
-      cursor.Advance();
-    } else if (size_t length = cursor.NonAscii()) {
-      cursor.Advance(length);
-    } else {
-      return false;
-    }
-  }
-  return false;
+  return Delimited(cursor, '[', ']', [](unsigned char c) { return IsDtext(c); }, false);
 }
 
 }  // namespace
