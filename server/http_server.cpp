@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <array>
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
@@ -135,7 +136,7 @@ private:
 
   void OnRead(const boost::system::error_code& error) {
     if (closed) return;
-    if (error == http::error::header_limit) return Refuse(431, "Request header too large");
+    if (error == http::error::header_limit || error == http::error::buffer_overflow) return Refuse(431, "Request header too large");
     if (error == http::error::body_limit) return Refuse(413, "Request body too large");
     if (error == beast::error::timeout) {
       server.logger.Debug("closed a connection from " + address + " that did not send its request in time");
@@ -188,6 +189,7 @@ private:
   // Answers a request that cannot be read further, then closes.
   void Refuse(int status, const char* why) {
     keepAlive = false;
+    refused = true;
     version = 11;
     server.logger.Debug(std::string("refused a request from ") + address + ": " + why);
     Write(Answer{status, "text/plain; charset=utf-8", std::string(why) + "\n", {}});
@@ -206,10 +208,31 @@ private:
     http::async_write(stream, *response,
                       [self = this->shared_from_this()](const boost::system::error_code& error, std::size_t) {
                         if (self->closed) return;
+                        if (!error && self->refused) return self->Drain(0);
                         if (error || !self->response->keep_alive() || self->server.stopping) return self->Close();
                         self->response.reset();
                         self->ReadRequest();
                       });
+  }
+
+  // After a refusal the client may still be sending: closing with its bytes unread would reset
+  // the connection and could throw away the answer before the client reads it. Read and drop
+  // what comes for a short while (bounded in time and bytes), then close.
+  void Drain(std::size_t dropped) {
+    if (dropped == 0) {
+      state = State::Reading;  // a stop closes it at once
+      boost::system::error_code ignored;
+      Socket().socket().shutdown(tcp::socket::shutdown_send, ignored);
+      Socket().expires_after(std::chrono::seconds(1));
+    }
+    if (dropped > 1024 * 1024 || server.stopping) return Close();
+    Socket().async_read_some(asio::buffer(discard),
+                             [self = this->shared_from_this(), dropped](const boost::system::error_code& error,
+                                                                        std::size_t got) {
+                               if (self->closed) return;
+                               if (error) return self->Close();
+                               self->Drain(dropped + got);
+                             });
   }
 
   void Close() {
@@ -223,7 +246,7 @@ private:
   Impl& server;
   std::string address;
   Stream stream;
-  beast::flat_buffer buffer{8192};
+  beast::flat_buffer buffer;  // unbounded itself: the parser's limits bound what it holds
   std::optional<http::request_parser<http::string_body>> parser;
   std::optional<http::response<http::string_body>> response;
   State state = State::Reading;
@@ -231,6 +254,8 @@ private:
   unsigned version = 11;
   bool deadlineRunning = false;
   bool closed = false;
+  bool refused = false;
+  std::array<char, 4096> discard{};
 };
 
 void HttpServer::Impl::Accept() {
