@@ -499,14 +499,32 @@ void PhysicsWorld::ReportContacts() {
 
 namespace {
 
+// The layer bit of a collider's object.
+bool InMask(const Collider& c, int32_t layerMask) {
+  return ((1u << static_cast<unsigned>(c.gameObject().Layer() & 31)) & static_cast<uint32_t>(layerMask)) != 0;
+}
+
+// Whether a Bullet object can give a ray of this mask a hit at all: it is not a trigger and one of its
+// colliders is on an allowed layer. Bullet asks before any test, so a ray never touches the car's own body.
+bool RayMayHit(const btCollisionObject* object, int32_t layerMask) {
+  if (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;  // triggers
+  if (object->getUserIndex() == kColliderObject) {
+    return InMask(*static_cast<const Collider*>(object->getUserPointer()), layerMask);
+  }
+  if (object->getUserIndex() == kBodyObject) {
+    for (const Collider* c : static_cast<const RigidBody*>(object->getUserPointer())->Colliders()) {
+      if (InMask(*c, layerMask)) return true;
+    }
+  }
+  return false;
+}
+
 struct LayerRayCallback : btCollisionWorld::ClosestRayResultCallback {
-  LayerRayCallback(const btVector3& from, const btVector3& to, int32_t mask, const PhysicsWorld* world)
-      : ClosestRayResultCallback(from, to), layerMask(mask), owner(world) {}
+  LayerRayCallback(const btVector3& from, const btVector3& to, int32_t mask)
+      : ClosestRayResultCallback(from, to), layerMask(mask) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;  // triggers
-    return true;
+    return RayMayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask);
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
@@ -521,16 +539,13 @@ struct LayerRayCallback : btCollisionWorld::ClosestRayResultCallback {
       const auto& parts = body->Colliders();
       if (child >= 0 && static_cast<size_t>(child) < parts.size()) c = parts[child];
     }
-    if (c == nullptr) return m_closestHitFraction;
-    if (((1u << static_cast<unsigned>(c->gameObject().Layer() & 31)) & static_cast<uint32_t>(layerMask)) == 0) {
-      return m_closestHitFraction;  // filtered: keep looking for a nearer allowed surface
-    }
+    // A body with parts on several layers: the part hit may still be one the mask leaves out.
+    if (c == nullptr || !InMask(*c, layerMask)) return m_closestHitFraction;
     hitCollider = c;
     return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
   }
 
   int32_t layerMask;
-  const PhysicsWorld* owner;
   Collider* hitCollider = nullptr;
 };
 
@@ -542,7 +557,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
   SyncIfStale();
   btVector3 from = ToBt(origin);
   btVector3 to = ToBt(origin + unit * maxDistance);
-  LayerRayCallback callback(from, to, layerMask, this);
+  LayerRayCallback callback(from, to, layerMask);
   bullet_->world.rayTest(from, to, callback);
   if (!callback.hasHit() || callback.hitCollider == nullptr) return false;
   hit.point = FromBt(callback.m_hitPointWorld);
