@@ -389,19 +389,26 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childInd
   return nullptr;
 }
 
+const std::vector<ContactListeners::Entry>& PhysicsWorld::ListenersOf(Collider& c) {
+  if (RigidBody* body = c.AttachedRigidBody()) return body->listeners_.For(body->gameObject());
+  return c.listeners_.For(c.gameObject());
+}
+
 namespace {
 
-template <class Listener, class Call>
-void Notify(GameObject& object, Call call) {
-  for (const auto& component : object.Components()) {
-    if (!component->IsActiveAndEnabled()) continue;
-    if (auto* listener = dynamic_cast<Listener*>(component.get())) call(*listener);
+// Entries are walked by index on a list that no callback can change (see ContactListeners).
+template <class Call>
+void NotifyCollision(const std::vector<ContactListeners::Entry>& entries, Call call) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].collision != nullptr && entries[i].component->IsActiveAndEnabled()) call(*entries[i].collision);
   }
 }
 
-// The object whose components hear about a collider's contacts: its body's, or its own.
-GameObject& ListenerObject(Collider& c) {
-  return c.AttachedRigidBody() != nullptr ? c.AttachedRigidBody()->gameObject() : c.gameObject();
+template <class Call>
+void NotifyTrigger(const std::vector<ContactListeners::Entry>& entries, Call call) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].trigger != nullptr && entries[i].component->IsActiveAndEnabled()) call(*entries[i].trigger);
+  }
 }
 
 }  // namespace
@@ -459,9 +466,9 @@ void PhysicsWorld::ReportContacts() {
       if (!isNew) continue;
       Collider& a = *pair.a;
       Collider& b = *pair.b;
-      Notify<ITriggerListener>(ListenerObject(a), [&](ITriggerListener& l) { l.OnTriggerEnter(b); });
+      NotifyTrigger(ListenersOf(a), [&](ITriggerListener& l) { l.OnTriggerEnter(b); });
       if (std::find(pairs_.begin(), pairs_.end(), pair) == pairs_.end()) continue;
-      Notify<ITriggerListener>(ListenerObject(b), [&](ITriggerListener& l) { l.OnTriggerEnter(a); });
+      NotifyTrigger(ListenersOf(b), [&](ITriggerListener& l) { l.OnTriggerEnter(a); });
       continue;
     }
     for (int side = 0; side < 2; ++side) {
@@ -477,20 +484,19 @@ void PhysicsWorld::ReportContacts() {
       if (side == 1) {
         for (ContactPoint& cp : collision_.contacts) cp.normal = -cp.normal;
       }
-      GameObject& listener = ListenerObject(*self);
-      if (isNew) Notify<ICollisionListener>(listener, [&](ICollisionListener& l) { l.OnCollisionEnter(collision_); });
-      Notify<ICollisionListener>(listener, [&](ICollisionListener& l) { l.OnCollisionStay(collision_); });
+      if (isNew) NotifyCollision(ListenersOf(*self), [&](ICollisionListener& l) { l.OnCollisionEnter(collision_); });
+      NotifyCollision(ListenersOf(*self), [&](ICollisionListener& l) { l.OnCollisionStay(collision_); });
     }
   }
   for (size_t n = 0; n < previousPairs_.size(); ++n) {
     Pair pair = previousPairs_[n];
     if (std::binary_search(pairs_.begin(), pairs_.end(), pair)) continue;
     if (pair.trigger) {
-      Notify<ITriggerListener>(ListenerObject(*pair.a), [&](ITriggerListener& l) { l.OnTriggerExit(*pair.b); });
-      Notify<ITriggerListener>(ListenerObject(*pair.b), [&](ITriggerListener& l) { l.OnTriggerExit(*pair.a); });
+      NotifyTrigger(ListenersOf(*pair.a), [&](ITriggerListener& l) { l.OnTriggerExit(*pair.b); });
+      NotifyTrigger(ListenersOf(*pair.b), [&](ITriggerListener& l) { l.OnTriggerExit(*pair.a); });
     } else {
-      Notify<ICollisionListener>(ListenerObject(*pair.a), [&](ICollisionListener& l) { l.OnCollisionExit(*pair.b); });
-      Notify<ICollisionListener>(ListenerObject(*pair.b), [&](ICollisionListener& l) { l.OnCollisionExit(*pair.a); });
+      NotifyCollision(ListenersOf(*pair.a), [&](ICollisionListener& l) { l.OnCollisionExit(*pair.b); });
+      NotifyCollision(ListenersOf(*pair.b), [&](ICollisionListener& l) { l.OnCollisionExit(*pair.a); });
     }
   }
 }
