@@ -111,7 +111,9 @@ TEST_F(ControlTest, EachControlOptionGivesItsDeviceAndSteeringFilter) {
                        : dynamic_cast<FakeTouch*>(device)   ? "touch"
                                                             : "?";
     EXPECT_EQ(kind, c.device);
-    if (auto* t = dynamic_cast<FakeTouch*>(device)) EXPECT_EQ(t->scheme, c.option);
+    if (auto* t = dynamic_cast<FakeTouch*>(device)) {
+      EXPECT_EQ(t->scheme, c.option);
+    }
     EXPECT_EQ(Assisted(), c.assisted);
   }
 }
