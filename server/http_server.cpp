@@ -32,6 +32,41 @@ constexpr std::string_view busyAnswer =
     "Connection: close\r\nRetry-After: 5\r\n\r\nToo many connections, please try again.\n";
 static_assert(busyAnswer.size() - busyAnswer.find("\r\n\r\n") - 4 == 40);
 
+using RequestParser = http::request_parser<http::string_body>;
+
+void Configure(RequestParser& parser, const HttpServer::Limits& limits) {
+  parser.header_limit(static_cast<std::uint32_t>(limits.maxHeaderBytes));
+  parser.body_limit(limits.maxBodyBytes);
+}
+
+// The answer to a request that could not be read: 431, 413 or 400 with its reason, or 0 when
+// the connection just closes (the client went, or its deadline passed).
+std::pair<int, const char*> Refusal(const boost::system::error_code& error) {
+  if (error == http::error::header_limit || error == http::error::buffer_overflow)
+    return {431, "Request header too large"};
+  if (error == http::error::body_limit) return {413, "Request body too large"};
+  if (error.category() == http::make_error_code(http::error::bad_target).category() &&
+      error != http::error::end_of_stream && error != http::error::partial_message)
+    return {400, "Malformed request"};
+  return {0, ""};
+}
+
+// The request of a parsed message, or a 431 refusal when it has too many fields.
+std::optional<HttpServer::Request> MakeRequest(RequestParser& parser, const HttpServer::Limits& limits,
+                                               const std::string& address) {
+  auto& message = parser.get();
+  if (static_cast<std::size_t>(std::distance(message.begin(), message.end())) > limits.maxHeaderFields)
+    return std::nullopt;
+  HttpServer::Request request;
+  request.method = std::string(message.method_string());
+  const auto target = message.target();
+  request.path = std::string(target.substr(0, target.find('?')));
+  request.contentType = std::string(message[http::field::content_type]);
+  request.remoteAddress = address;
+  request.body = std::move(message.body());
+  return request;
+}
+
 }  // namespace
 
 // Everything below runs on the loop thread unless it says otherwise.
@@ -122,8 +157,7 @@ private:
     if (server.stopping) return Close();
     state = State::Reading;
     parser.emplace();
-    parser->header_limit(static_cast<std::uint32_t>(server.limits.maxHeaderBytes));
-    parser->body_limit(server.limits.maxBodyBytes);
+    Configure(*parser, server.limits);
     // One deadline for the whole request, however slowly its bytes come: the stream's timer is
     // set once here and not restarted by each read.
     if (!deadlineRunning) Socket().expires_after(server.limits.requestDeadline);
@@ -136,33 +170,22 @@ private:
 
   void OnRead(const boost::system::error_code& error) {
     if (closed) return;
-    if (error == http::error::header_limit || error == http::error::buffer_overflow) return Refuse(431, "Request header too large");
-    if (error == http::error::body_limit) return Refuse(413, "Request body too large");
     if (error == beast::error::timeout) {
       server.logger.Debug("closed a connection from " + address + " that did not send its request in time");
       return Close();
     }
-    if (error && error.category() == http::make_error_code(http::error::bad_target).category() &&
-        error != http::error::end_of_stream && error != http::error::partial_message)
-      return Refuse(400, "Malformed request");
-    if (error) return Close();
-    const auto& message = parser->get();
-    if (static_cast<std::size_t>(std::distance(message.begin(), message.end())) > server.limits.maxHeaderFields)
-      return Refuse(431, "Too many request header fields");
-
-    Request request;
-    request.method = std::string(message.method_string());
-    const auto target = message.target();
-    request.path = std::string(target.substr(0, target.find('?')));
-    request.contentType = std::string(message[http::field::content_type]);
-    request.remoteAddress = address;
-    request.body = std::move(parser->get().body());
-    keepAlive = message.keep_alive();
-    version = message.version();
+    if (error) {
+      const auto [status, why] = Refusal(error);
+      return status != 0 ? Refuse(status, why) : Close();
+    }
+    keepAlive = parser->get().keep_alive();
+    version = parser->get().version();
+    auto request = MakeRequest(*parser, server.limits, address);
+    if (!request) return Refuse(431, "Too many request header fields");
     state = State::Busy;
     Socket().expires_never();
 
-    asio::post(*server.pool, [self = this->shared_from_this(), request = std::move(request)]() mutable {
+    asio::post(*server.pool, [self = this->shared_from_this(), request = std::move(*request)]() mutable {
       // On a worker thread: only the handler and the stop flag are touched here.
       Answer answer;
       if (self->server.stopRequested) {
@@ -409,6 +432,44 @@ void HttpServer::Run() {
   impl->loop.run();
   // Answers still being computed when the grace ended finish here; nothing is written for them.
   impl->pool->join();
+}
+
+std::optional<HttpServer::Request> HttpServer::ReadOne(std::string_view bytes, const Limits& limits, int& refusal) {
+  refusal = 0;
+  RequestParser parser;
+  Configure(parser, limits);
+  parser.eager(true);
+  boost::system::error_code error;
+  // Fed in small pieces, as bytes come from a socket.
+  std::string pending;
+  for (std::size_t at = 0; at < bytes.size() && !parser.is_done();) {
+    const std::size_t piece = std::min<std::size_t>(512, bytes.size() - at);
+    pending.append(bytes.substr(at, piece));
+    at += piece;
+    const std::size_t used = parser.put(asio::buffer(pending), error);
+    if (error == http::error::need_more) error = {};
+    if (error) break;
+    pending.erase(0, used);
+  }
+  while (!error && !parser.is_done() && !pending.empty()) {
+    const std::size_t used = parser.put(asio::buffer(pending), error);
+    if (error == http::error::need_more || used == 0) {
+      error = {};
+      break;
+    }
+    pending.erase(0, used);
+  }
+  if (!error && !parser.is_done()) {
+    parser.put_eof(error);
+    if (!error && !parser.is_done()) return std::nullopt;
+  }
+  if (error) {
+    refusal = Refusal(error).first;
+    return std::nullopt;
+  }
+  auto request = MakeRequest(parser, limits, "fuzz");
+  if (!request) refusal = 431;
+  return request;
 }
 
 void HttpServer::Stop() {
