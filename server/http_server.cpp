@@ -1,3 +1,8 @@
+// Beast 1.74 asserts that a chunk header arrives with at least five bytes, which a client that
+// splits "0\r\n\r\n" across reads violates; the code after the assertion handles it (later
+// Beast versions corrected the assertion). Only this file includes Boost, so turning Boost's
+// assertions off here keeps a debug build from being stopped by such a client.
+#define BOOST_DISABLE_ASSERTS 1
 #include "server/http_server.h"
 
 #include <sys/resource.h>
@@ -269,7 +274,9 @@ private:
   Impl& server;
   std::string address;
   Stream stream;
-  beast::flat_buffer buffer;  // unbounded itself: the parser's limits bound what it holds
+  // Holds what the parser has not consumed yet: at most a header block, a chunk header or a read's
+  // worth of body. Bounded so that an endless chunk-size line cannot grow it.
+  beast::flat_buffer buffer{server.limits.maxHeaderBytes + server.limits.maxBodyBytes + 64 * 1024};
   std::optional<http::request_parser<http::string_body>> parser;
   std::optional<http::response<http::string_body>> response;
   State state = State::Reading;
@@ -450,6 +457,10 @@ std::optional<HttpServer::Request> HttpServer::ReadOne(std::string_view bytes, c
     if (error == http::error::need_more) error = {};
     if (error) break;
     pending.erase(0, used);
+    if (pending.size() > limits.maxHeaderBytes + limits.maxBodyBytes + 64 * 1024) {
+      refusal = 431;  // as the connection's bounded buffer would
+      return std::nullopt;
+    }
   }
   while (!error && !parser.is_done() && !pending.empty()) {
     const std::size_t used = parser.put(asio::buffer(pending), error);
@@ -460,6 +471,7 @@ std::optional<HttpServer::Request> HttpServer::ReadOne(std::string_view bytes, c
     pending.erase(0, used);
   }
   if (!error && !parser.is_done()) {
+    if (!parser.got_some()) return std::nullopt;
     parser.put_eof(error);
     if (!error && !parser.is_done()) return std::nullopt;
   }
