@@ -120,6 +120,7 @@ bool GridTriangleMeshShape::Candidates(const unsigned short* qMin, const unsigne
   int c0 = Column(lo.getX()), c1 = Column(hi.getX());
   int r0 = Row(lo.getZ()), r1 = Row(hi.getZ());
   if ((c1 - c0 + 1) * (r1 - r0 + 1) > kMaxQueryCells) return false;
+  bool oneCell = c0 == c1 && r0 == r1;
   count = 0;
   for (int r = r0; r <= r1; ++r) {
     for (int c = c0; c <= c1; ++c) {
@@ -128,16 +129,22 @@ bool GridTriangleMeshShape::Candidates(const unsigned short* qMin, const unsigne
         int n = leaves_[i];
         const btQuantizedBvhNode& node = nodes[n];
         if (!testQuantizedAabbAgainstQuantizedAabb(qMin, qMax, node.m_quantizedAabbMin, node.m_quantizedAabbMax)) continue;
-        // A leaf in several of the query's cells counts in the first of them only.
-        btVector3 nodeLo = tree_->unQuantize(node.m_quantizedAabbMin);
-        if (std::max(Column(nodeLo.getX()), c0) != c || std::max(Row(nodeLo.getZ()), r0) != r) continue;
+        if (!oneCell) {
+          // A leaf in several of the query's cells counts in the first of them only.
+          btVector3 nodeLo = tree_->unQuantize(node.m_quantizedAabbMin);
+          if (std::max(Column(nodeLo.getX()), c0) != c || std::max(Row(nodeLo.getZ()), r0) != r) continue;
+        }
         if (count == kMaxCandidates) return false;
-        out[count++] = n;
+        // Kept in node order, as the tree walk reports them (a cell's leaves are already ascending).
+        int at = count++;
+        while (at > 0 && out[at - 1] > n) {
+          out[at] = out[at - 1];
+          --at;
+        }
+        out[at] = n;
       }
     }
   }
-  // The tree walk reports leaves in node order.
-  std::sort(out, out + count);
   return true;
 }
 
