@@ -57,11 +57,28 @@ void Erase(std::vector<T*>& list, T* item) {
 
 // ---------------------------------------------------------------------------------------------- Bullet set-up
 
+// Bullet's solver with its per-step pools made large up front: they only ever grow, and a step with
+// more contacts than any before would otherwise allocate in the middle of a drive. Capacity only:
+// nothing the solver computes changes.
+struct ReservedSolver : btSequentialImpulseConstraintSolver {
+  ReservedSolver() {
+    m_tmpSolverBodyPool.reserve(64);
+    m_tmpSolverContactConstraintPool.reserve(512);
+    m_tmpSolverNonContactConstraintPool.reserve(64);
+    m_tmpSolverContactFrictionConstraintPool.reserve(1024);
+    m_tmpSolverContactRollingFrictionConstraintPool.reserve(512);
+    m_orderTmpConstraintPool.reserve(512);
+    m_orderNonContactConstraintPool.reserve(64);
+    m_orderFrictionConstraintPool.reserve(1024);
+    m_tmpConstraintSizesPool.reserve(64);
+  }
+};
+
 struct PhysicsWorld::Bullet {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  ReservedSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 };
 
