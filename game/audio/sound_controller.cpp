@@ -8,6 +8,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/audio/sound_bank.h"
+#include "game/config/trace_writer.h"
+#include "game/race/library.h"
 
 namespace vk::game {
 namespace {
@@ -37,6 +39,7 @@ SoundController::SoundController(const SoundController& other)
 
 SoundController::~SoundController() {
   if (instance_ == this) instance_ = nullptr;
+  if (Library::sound == this) Library::sound = nullptr;
 }
 
 void SoundController::Awake() {
@@ -44,6 +47,7 @@ void SoundController::Awake() {
     engine::Log::Warning("a second sound player was made; the first one stays the game's");
   } else {
     instance_ = this;
+    Library::sound = this;
   }
   engine::GameObject& music = engine::GameObject::Create("Music", &transform());
   audioSource = &music.AddComponent<engine::AudioSource>();
@@ -62,6 +66,7 @@ void SoundController::Awake() {
 
 void SoundController::OnDestroy() {
   if (instance_ == this) instance_ = nullptr;
+  if (Library::sound == this) Library::sound = nullptr;
 }
 
 void SoundController::SetMusic(Piece menu, std::vector<Piece> race) {
@@ -114,6 +119,7 @@ void SoundController::PlayPiece(Piece& piece) {
   currentPiece = piece.name;
   audioSource->SetClip(std::move(clip));
   audioSource->Play();
+  TraceWriter::Write("music", {{"piece", currentPiece}});
 }
 
 void SoundController::EnableMusic(bool value) {
@@ -125,6 +131,7 @@ void SoundController::EnableMusic(bool value) {
   } else {
     audioSource->Stop();
   }
+  TraceWriter::Write("music", {{"enabled", value}, {"piece", currentPiece}});
 }
 
 void SoundController::Play(std::shared_ptr<engine::AudioClip> clip) {
@@ -132,6 +139,7 @@ void SoundController::Play(std::shared_ptr<engine::AudioClip> clip) {
   engine::GameObject& copy = engine::Instantiate(*audioSourceObject, &transform());
   engine::AudioSource* source = copy.GetComponent<engine::AudioSource>();
   float length = clip->Length();
+  TraceWriter::Write("sound", {{"clip", clip->Name()}});
   source->SetClip(std::move(clip));
   source->Play();
   // Real time: a click in the pause menu, where the time scale is 0, must still go away.

@@ -1,0 +1,78 @@
+#include "game/race/map_info.h"
+
+#include <nlohmann/json.hpp>
+
+#include "game/race/info.h"
+
+namespace vk::game {
+
+const MapInfo::Section& MapInfo::Type::GetSectionById(int id) const {
+  switch (id) {
+    case 0: return sectionA;
+    case 1: return sectionB;
+    case 2: return sectionC;
+    default: return fullRoute;
+  }
+}
+
+MapInfo::Section& MapInfo::Type::GetSectionById(int id) {
+  return const_cast<Section&>(static_cast<const Type&>(*this).GetSectionById(id));
+}
+
+const MapInfo::Section& MapInfo::Type::SelectedSection() const { return GetSectionById(Info::mapSection); }
+
+const MapInfo::Type& MapInfo::GetType(int mapType) const { return mapType != 0 ? uphill : downhill; }
+
+const MapInfo::Type& MapInfo::SelectedType() const { return GetType(static_cast<int>(Info::mapType)); }
+
+namespace {
+
+void ReadType(const nlohmann::json& medals, const char* direction, MapInfo::Type& type, const std::string& where) {
+  auto it = medals.find(direction);
+  if (it == medals.end()) return;  // no medal times yet: four zeros each
+  if (!it->is_object()) throw MapDataError(where + ": \"medals." + direction + "\" must be an object");
+  for (int s = 0; s < 4; ++s) {
+    const std::string letter(1, MapInfo::sectionLetters[static_cast<size_t>(s)]);
+    auto times = it->find(letter);
+    if (times == it->end()) continue;
+    const std::string field = std::string("medals.") + direction + "." + letter;
+    if (!times->is_array() || times->size() != 4) throw MapDataError(where + ": \"" + field + "\" needs four times");
+    auto& section = type.GetSectionById(s);
+    for (size_t i = 0; i < 4; ++i) {
+      if (!(*times)[i].is_number_integer() || (*times)[i].get<int64_t>() < 0) {
+        throw MapDataError(where + ": \"" + field + "\" holds whole milliseconds of 0 or more");
+      }
+      section.times[i] = (*times)[i].get<int32_t>();
+    }
+  }
+}
+
+}  // namespace
+
+MapInfo MapInfo::FromJson(const nlohmann::json& json, const std::string& assetName, const LandInfo& land) {
+  const std::string where = "map \"" + assetName + "\"";
+  if (!json.is_object()) throw MapDataError(where + ": the record must be a JSON object");
+  MapInfo map;
+  map.assetName = assetName;
+  map.landInfo = land;
+  try {
+    auto id = json.find("uniqueId");
+    if (id == json.end() || !id->is_number_integer()) throw MapDataError(where + ": \"uniqueId\" must be a whole number");
+    map.uniqueId = id->get<int32_t>();
+    if (map.uniqueId <= 0) throw MapDataError(where + ": \"uniqueId\" must be above 0");
+    auto name = json.find("name");
+    if (name == json.end() || !name->is_string()) throw MapDataError(where + ": \"name\" must be a text");
+    map.name = name->get<std::string>();
+    if (auto medals = json.find("medals"); medals != json.end()) {
+      if (!medals->is_object()) throw MapDataError(where + ": \"medals\" must be an object");
+      ReadType(*medals, "downhill", map.downhill, where);
+      ReadType(*medals, "hillclimb", map.uphill, where);
+    }
+  } catch (const nlohmann::json::exception& e) {
+    throw MapDataError(where + ": " + e.what());
+  }
+  for (char letter : sectionLetters) map.previews.push_back("maps/" + assetName + "/preview_" + letter + ".png");
+  return map;
+}
+
+}  // namespace vk::game
