@@ -389,19 +389,26 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childInd
   return nullptr;
 }
 
+const std::vector<ContactListeners::Entry>& PhysicsWorld::ListenersOf(Collider& c) {
+  if (RigidBody* body = c.AttachedRigidBody()) return body->listeners_.For(body->gameObject());
+  return c.listeners_.For(c.gameObject());
+}
+
 namespace {
 
-template <class Listener, class Call>
-void Notify(GameObject& object, Call call) {
-  for (const auto& component : object.Components()) {
-    if (!component->IsActiveAndEnabled()) continue;
-    if (auto* listener = dynamic_cast<Listener*>(component.get())) call(*listener);
+// Entries are walked by index on a list that no callback can change (see ContactListeners).
+template <class Call>
+void NotifyCollision(const std::vector<ContactListeners::Entry>& entries, Call call) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].collision != nullptr && entries[i].component->IsActiveAndEnabled()) call(*entries[i].collision);
   }
 }
 
-// The object whose components hear about a collider's contacts: its body's, or its own.
-GameObject& ListenerObject(Collider& c) {
-  return c.AttachedRigidBody() != nullptr ? c.AttachedRigidBody()->gameObject() : c.gameObject();
+template <class Call>
+void NotifyTrigger(const std::vector<ContactListeners::Entry>& entries, Call call) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].trigger != nullptr && entries[i].component->IsActiveAndEnabled()) call(*entries[i].trigger);
+  }
 }
 
 }  // namespace
@@ -459,9 +466,9 @@ void PhysicsWorld::ReportContacts() {
       if (!isNew) continue;
       Collider& a = *pair.a;
       Collider& b = *pair.b;
-      Notify<ITriggerListener>(ListenerObject(a), [&](ITriggerListener& l) { l.OnTriggerEnter(b); });
+      NotifyTrigger(ListenersOf(a), [&](ITriggerListener& l) { l.OnTriggerEnter(b); });
       if (std::find(pairs_.begin(), pairs_.end(), pair) == pairs_.end()) continue;
-      Notify<ITriggerListener>(ListenerObject(b), [&](ITriggerListener& l) { l.OnTriggerEnter(a); });
+      NotifyTrigger(ListenersOf(b), [&](ITriggerListener& l) { l.OnTriggerEnter(a); });
       continue;
     }
     for (int side = 0; side < 2; ++side) {
@@ -477,20 +484,19 @@ void PhysicsWorld::ReportContacts() {
       if (side == 1) {
         for (ContactPoint& cp : collision_.contacts) cp.normal = -cp.normal;
       }
-      GameObject& listener = ListenerObject(*self);
-      if (isNew) Notify<ICollisionListener>(listener, [&](ICollisionListener& l) { l.OnCollisionEnter(collision_); });
-      Notify<ICollisionListener>(listener, [&](ICollisionListener& l) { l.OnCollisionStay(collision_); });
+      if (isNew) NotifyCollision(ListenersOf(*self), [&](ICollisionListener& l) { l.OnCollisionEnter(collision_); });
+      NotifyCollision(ListenersOf(*self), [&](ICollisionListener& l) { l.OnCollisionStay(collision_); });
     }
   }
   for (size_t n = 0; n < previousPairs_.size(); ++n) {
     Pair pair = previousPairs_[n];
     if (std::binary_search(pairs_.begin(), pairs_.end(), pair)) continue;
     if (pair.trigger) {
-      Notify<ITriggerListener>(ListenerObject(*pair.a), [&](ITriggerListener& l) { l.OnTriggerExit(*pair.b); });
-      Notify<ITriggerListener>(ListenerObject(*pair.b), [&](ITriggerListener& l) { l.OnTriggerExit(*pair.a); });
+      NotifyTrigger(ListenersOf(*pair.a), [&](ITriggerListener& l) { l.OnTriggerExit(*pair.b); });
+      NotifyTrigger(ListenersOf(*pair.b), [&](ITriggerListener& l) { l.OnTriggerExit(*pair.a); });
     } else {
-      Notify<ICollisionListener>(ListenerObject(*pair.a), [&](ICollisionListener& l) { l.OnCollisionExit(*pair.b); });
-      Notify<ICollisionListener>(ListenerObject(*pair.b), [&](ICollisionListener& l) { l.OnCollisionExit(*pair.a); });
+      NotifyCollision(ListenersOf(*pair.a), [&](ICollisionListener& l) { l.OnCollisionExit(*pair.b); });
+      NotifyCollision(ListenersOf(*pair.b), [&](ICollisionListener& l) { l.OnCollisionExit(*pair.a); });
     }
   }
 }
@@ -499,14 +505,32 @@ void PhysicsWorld::ReportContacts() {
 
 namespace {
 
+// The layer bit of a collider's object.
+bool InMask(const Collider& c, int32_t layerMask) {
+  return ((1u << static_cast<unsigned>(c.gameObject().Layer() & 31)) & static_cast<uint32_t>(layerMask)) != 0;
+}
+
+// Whether a Bullet object can give a ray of this mask a hit at all: it is not a trigger and one of its
+// colliders is on an allowed layer. Bullet asks before any test, so a ray never touches the car's own body.
+bool RayMayHit(const btCollisionObject* object, int32_t layerMask) {
+  if (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;  // triggers
+  if (object->getUserIndex() == kColliderObject) {
+    return InMask(*static_cast<const Collider*>(object->getUserPointer()), layerMask);
+  }
+  if (object->getUserIndex() == kBodyObject) {
+    for (const Collider* c : static_cast<const RigidBody*>(object->getUserPointer())->Colliders()) {
+      if (InMask(*c, layerMask)) return true;
+    }
+  }
+  return false;
+}
+
 struct LayerRayCallback : btCollisionWorld::ClosestRayResultCallback {
-  LayerRayCallback(const btVector3& from, const btVector3& to, int32_t mask, const PhysicsWorld* world)
-      : ClosestRayResultCallback(from, to), layerMask(mask), owner(world) {}
+  LayerRayCallback(const btVector3& from, const btVector3& to, int32_t mask)
+      : ClosestRayResultCallback(from, to), layerMask(mask) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;  // triggers
-    return true;
+    return RayMayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask);
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
@@ -521,16 +545,13 @@ struct LayerRayCallback : btCollisionWorld::ClosestRayResultCallback {
       const auto& parts = body->Colliders();
       if (child >= 0 && static_cast<size_t>(child) < parts.size()) c = parts[child];
     }
-    if (c == nullptr) return m_closestHitFraction;
-    if (((1u << static_cast<unsigned>(c->gameObject().Layer() & 31)) & static_cast<uint32_t>(layerMask)) == 0) {
-      return m_closestHitFraction;  // filtered: keep looking for a nearer allowed surface
-    }
+    // A body with parts on several layers: the part hit may still be one the mask leaves out.
+    if (c == nullptr || !InMask(*c, layerMask)) return m_closestHitFraction;
     hitCollider = c;
     return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
   }
 
   int32_t layerMask;
-  const PhysicsWorld* owner;
   Collider* hitCollider = nullptr;
 };
 
@@ -542,7 +563,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
   SyncIfStale();
   btVector3 from = ToBt(origin);
   btVector3 to = ToBt(origin + unit * maxDistance);
-  LayerRayCallback callback(from, to, layerMask, this);
+  LayerRayCallback callback(from, to, layerMask);
   bullet_->world.rayTest(from, to, callback);
   if (!callback.hasHit() || callback.hitCollider == nullptr) return false;
   hit.point = FromBt(callback.m_hitPointWorld);

@@ -14,6 +14,7 @@
 
 #include "engine/core/vector3.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/contact_listeners.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/scene/runtime.h"
 
@@ -67,6 +68,8 @@ class PhysicsWorld : public IFrameSystem {
   void WriteBack();
   void ReportContacts();
   Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
+  // The components of the object that hears about a collider's contacts: its body's, or its own.
+  static const std::vector<ContactListeners::Entry>& ListenersOf(Collider& c);
 
   static inline PhysicsWorld* instance_ = nullptr;
 

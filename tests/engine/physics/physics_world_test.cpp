@@ -225,6 +225,33 @@ TEST_F(PhysicsTest, ContactsAreReportedEachStepWithNormalsTowardTheListener) {
   EXPECT_EQ(journal.exited, std::vector<std::string>{"Floor"});
 }
 
+TEST_F(PhysicsTest, ListenersAddedRemovedOrDisabledDuringAContactAreHeardOrNot) {
+  Floor();
+  GameObject& ball = Ball({0, 0.49f, 0});
+  auto& first = ball.AddComponent<Journal>();
+  Simulate(0.1f);
+  ASSERT_GT(first.stays, 0);
+  // Joins while the contact lasts: told from the next step on.
+  auto& late = ball.AddComponent<Journal>();
+  Simulate(0.1f);
+  EXPECT_EQ(late.stays, 5);
+  // A disabled listener hears nothing until enabled again.
+  late.SetEnabled(false);
+  int before = late.stays;
+  Simulate(0.1f);
+  EXPECT_EQ(late.stays, before);
+  late.SetEnabled(true);
+  Simulate(0.02f);
+  EXPECT_EQ(late.stays, before + 1);
+  // A destroyed listener is gone at the end of its frame; one added after it is heard.
+  Destroy(first);
+  Simulate(0.02f);
+  auto& replacement = ball.AddComponent<Journal>();
+  Simulate(0.1f);
+  EXPECT_EQ(replacement.stays, 5);
+  EXPECT_EQ(late.stays, before + 7);
+}
+
 TEST_F(PhysicsTest, WallContactNormalIsLevel) {
   GameObject& wall = GameObject::Create("Wall");
   wall.AddComponent<BoxCollider>(Vector3(1, 4, 10));
