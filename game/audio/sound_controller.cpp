@@ -8,7 +8,6 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/audio/sound_bank.h"
-#include "game/config/trace_writer.h"
 #include "game/race/library.h"
 
 namespace vk::game {
@@ -119,7 +118,6 @@ void SoundController::PlayPiece(Piece& piece) {
   currentPiece = piece.name;
   audioSource->SetClip(std::move(clip));
   audioSource->Play();
-  TraceWriter::Write("music", {{"piece", currentPiece}});
 }
 
 void SoundController::EnableMusic(bool value) {
@@ -131,7 +129,6 @@ void SoundController::EnableMusic(bool value) {
   } else {
     audioSource->Stop();
   }
-  TraceWriter::Write("music", {{"enabled", value}, {"piece", currentPiece}});
 }
 
 void SoundController::Play(std::shared_ptr<engine::AudioClip> clip) {
@@ -139,7 +136,6 @@ void SoundController::Play(std::shared_ptr<engine::AudioClip> clip) {
   engine::GameObject& copy = engine::Instantiate(*audioSourceObject, &transform());
   engine::AudioSource* source = copy.GetComponent<engine::AudioSource>();
   float length = clip->Length();
-  TraceWriter::Write("sound", {{"clip", clip->Name()}});
   source->SetClip(std::move(clip));
   source->Play();
   // Real time: a click in the pause menu, where the time scale is 0, must still go away.
