@@ -1,5 +1,5 @@
 // Drawing cost at 1280 x 720 on a private X server with Mesa's software renderer (the same set-up as the
-// picture tests; a GPU is far faster; LP_NUM_THREADS sets the renderer's threads).
+// picture tests; a GPU is far faster; the renderer runs eight threads unless LP_NUM_THREADS says otherwise).
 //   BM_DemoFrame/<level>: the demo scene at each graphics quality level, with frame blending on as the
 //     demo has it (and off for the default level). cpu_ms is the CPU time of the whole process per frame,
 //     the renderer's threads included: the figure a frame costs a machine without a GPU.
@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,8 @@ namespace vk::engine {
 namespace {
 
 testing::VirtualDisplay& Display() {
+  // Eight threads of the software renderer unless told otherwise, so figures compare across machines.
+  setenv("LP_NUM_THREADS", "8", 0);
   static testing::VirtualDisplay display(1280, 720);
   return display;
 }
@@ -219,8 +222,7 @@ BENCHMARK(BM_DemoFrame)
     ->Args({2, 1})
     ->Args({3, 1})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(2.0);
+    ->UseRealTime();
 
 void BM_50TextsOnly(benchmark::State& state) {
   Runtime runtime;
