@@ -19,7 +19,10 @@
 #include "game/config/scene.h"
 #include "game/config/script_player.h"
 #include "game/config/trace_writer.h"
+#include "game/online/request.h"
 #include "game/online/web_server.h"
+#include "game/ui/event_controller.h"
+#include "game/ui/toast.h"
 #include "game/persistence/storage.h"
 #include "game/progression/progress.h"
 
@@ -118,6 +121,10 @@ GameApp::GameApp(IAppServices* services, Mode mode)
   appTemplate_->Root().AddComponent<AppController>();
   // The request manager lives on the application object for the whole run.
   appTemplate_->Root().AddComponent<WebServer>();
+  // Server messages become toasts; a scene load lifts the navigation's wait for a page scan.
+  Request::SetToast([](const std::string& text) { Toast::Show(text); });
+  EventController::ResetStatics();
+  Scene::AddBeforeLoadListener([] { EventController::OnLoadScene(); });
   runtime_->Scenes().AddLoadedListener([](engine::Scene& scene, engine::LoadSceneMode) {
     TraceWriter::Write("scene", {{"name", scene.Name()}, {"index", scene.BuildIndex()}});
   });
@@ -153,6 +160,7 @@ GameApp::~GameApp() {
   input_.reset();
   window_.reset();
   AppController::SetServices(nullptr);
+  Request::SetToast(nullptr);
   // The trace stays open to the last: scenes write to it while they go.
   script_.reset();
   screenshots_.reset();
