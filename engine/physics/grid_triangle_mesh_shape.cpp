@@ -201,6 +201,16 @@ void GridTriangleMeshShape::processAllTriangles(btTriangleCallback* callback, co
   for (int i = 0; i < count; ++i) ReportLeaf(callback, found[i]);
 }
 
+bool GridTriangleMeshShape::MayTouch(const btVector3& aabbMin, const btVector3& aabbMax) const {
+  if (!HasGrid()) return true;
+  unsigned short qMin[3], qMax[3];
+  tree_->quantizeWithClamp(qMin, aabbMin, 0);
+  tree_->quantizeWithClamp(qMax, aabbMax, 1);
+  int found[kMaxCandidates];
+  int count = 0;
+  return !Candidates(qMin, qMax, found, count) || count > 0;
+}
+
 void GridTriangleMeshShape::Raycast(btTriangleCallback* callback, const btVector3& raySource,
                                     const btVector3& rayTarget) const {
   // The tree walk changes nothing in the shape; Bullet only lacks the const.

@@ -32,6 +32,10 @@ class GridTriangleMeshShape : public btBvhTriangleMeshShape {
   // Triangles along the ray, as performRaycast reports them.
   void Raycast(btTriangleCallback* callback, const btVector3& raySource, const btVector3& rayTarget) const;
 
+  // False only when no triangle's leaf box overlaps [aabbMin, aabbMax] (local space): then no query
+  // inside that box, ray or box, can meet a triangle. True may be a near miss.
+  bool MayTouch(const btVector3& aabbMin, const btVector3& aabbMax) const;
+
   bool HasGrid() const { return columns_ > 0; }
   size_t CellCount() const { return static_cast<size_t>(columns_) * static_cast<size_t>(rows_); }
 
