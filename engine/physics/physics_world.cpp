@@ -353,8 +353,15 @@ void PhysicsWorld::SyncTransforms() {
     bullet_->world.updateSingleAabb(c->object_.get());
     aabbsCurrent_ = false;
   }
-  // A second update with nothing moved since the first would set every box to what it holds already.
-  if (!aabbsCurrent_) bullet_->world.updateAabbs();
+  // The boxes of moving objects, in Bullet's own order (as its update would), for the ray casts before
+  // the next step. Static boxes are current already: they are set whenever one of them moves, and a
+  // second update with nothing moved since the first would set every box to what it holds.
+  if (!aabbsCurrent_) {
+    btCollisionObjectArray& objects = bullet_->world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+      if (!objects[i]->isStaticObject()) bullet_->world.updateSingleAabb(objects[i]);
+    }
+  }
   aabbsCurrent_ = true;
   syncedFrame_ = Time::FrameCount();
   syncedStep_ = Time::FixedStepCount();

@@ -22,7 +22,10 @@
 #include "game/config/scene.h"
 #include "game/config/script_player.h"
 #include "game/config/trace_writer.h"
+#include "game/online/request.h"
 #include "game/online/web_server.h"
+#include "game/ui/event_controller.h"
+#include "game/ui/toast.h"
 #include "game/persistence/storage.h"
 #include "game/progression/progress.h"
 
@@ -127,6 +130,10 @@ GameApp::GameApp(IAppServices* services, Mode mode)
   appTemplate_->Root().AddComponent<WebServer>();
   // The music and short-sound player lives with it.
   appTemplate_->Root().AddComponent<SoundController>();
+  // Server messages become toasts; a scene load lifts the navigation's wait for a page scan.
+  Request::SetToast([](const std::string& text) { Toast::Show(text); });
+  EventController::ResetStatics();
+  Scene::AddBeforeLoadListener([] { EventController::OnLoadScene(); });
   runtime_->Scenes().AddLoadedListener([](engine::Scene& scene, engine::LoadSceneMode) {
     TraceWriter::Write("scene", {{"name", scene.Name()}, {"index", scene.BuildIndex()}});
   });
@@ -167,6 +174,7 @@ GameApp::~GameApp() {
   input_.reset();
   window_.reset();
   AppController::SetServices(nullptr);
+  Request::SetToast(nullptr);
   // The trace stays open to the last: scenes write to it while they go.
   script_.reset();
   screenshots_.reset();
