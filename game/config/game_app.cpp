@@ -16,12 +16,16 @@
 #include "engine/scene/game_object.h"
 #include "game/audio/music.h"
 #include "game/audio/sound_controller.h"
+#include "game/audio/wave_file_output.h"
 #include "game/config/app_controller.h"
 #include "game/config/app_services.h"
 #include "game/config/scene.h"
 #include "game/config/script_player.h"
 #include "game/config/trace_writer.h"
+#include "game/online/request.h"
 #include "game/online/web_server.h"
+#include "game/ui/event_controller.h"
+#include "game/ui/toast.h"
 #include "game/persistence/storage.h"
 #include "game/progression/progress.h"
 
@@ -126,6 +130,10 @@ GameApp::GameApp(IAppServices* services, Mode mode)
   appTemplate_->Root().AddComponent<WebServer>();
   // The music and short-sound player lives with it.
   appTemplate_->Root().AddComponent<SoundController>();
+  // Server messages become toasts; a scene load lifts the navigation's wait for a page scan.
+  Request::SetToast([](const std::string& text) { Toast::Show(text); });
+  EventController::ResetStatics();
+  Scene::AddBeforeLoadListener([] { EventController::OnLoadScene(); });
   runtime_->Scenes().AddLoadedListener([](engine::Scene& scene, engine::LoadSceneMode) {
     TraceWriter::Write("scene", {{"name", scene.Name()}, {"index", scene.BuildIndex()}});
   });
@@ -138,6 +146,10 @@ GameApp::GameApp(IAppServices* services, const RunOptions& options)
 }
 
 void GameApp::InstallRunOptions() {
+  if (options_.audioOut) {
+    waveOut_ = std::make_unique<WaveFileOutput>(*options_.audioOut, options_.frameSeconds);
+    runtime_->AddSystem(*waveOut_);
+  }
   if (options_.trace) {
     trace_ = std::make_unique<TraceWriter>(*options_.trace);
     TraceWriter::SetCurrent(trace_.get());
@@ -158,9 +170,11 @@ GameApp::~GameApp() {
   runtime_.reset();
   physics_.reset();
   audio_.reset();
+  waveOut_.reset();
   input_.reset();
   window_.reset();
   AppController::SetServices(nullptr);
+  Request::SetToast(nullptr);
   // The trace stays open to the last: scenes write to it while they go.
   script_.reset();
   screenshots_.reset();
