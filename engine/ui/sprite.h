@@ -19,9 +19,21 @@ class Sprite {
   // The same part as 0..1 texture coordinates.
   Rect UvRect() const;
 
+  // For sliced images: the widths in pixels of the edges that keep their size while the middle
+  // stretches (left, bottom, right, top), and how many pixels make one canvas unit of them.
+  struct Border {
+    float left = 0.0f, bottom = 0.0f, right = 0.0f, top = 0.0f;
+  };
+  const Border& GetBorder() const { return border_; }
+  void SetBorder(Border border) { border_ = border; }
+  float PixelsPerUnit() const { return pixelsPerUnit_; }
+  void SetPixelsPerUnit(float ppu) { pixelsPerUnit_ = ppu > 0.0f ? ppu : 1.0f; }
+
  private:
   std::shared_ptr<Texture> texture_;
   Rect pixels_;
+  Border border_;
+  float pixelsPerUnit_ = 1.0f;
 };
 
 }  // namespace vk::engine
