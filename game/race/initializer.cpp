@@ -10,6 +10,7 @@
 #include "engine/scene/game_object.h"
 #include "game/car/car.h"
 #include "game/config/scene.h"
+#include "game/config/trace_writer.h"
 #include "game/input/control.h"
 #include "game/progression/award.h"
 #include "game/progression/preference.h"
@@ -53,13 +54,14 @@ engine::Routine Initializer::Bootstrap() {
   // 6-9. The car: taken from the skeleton, assembled, and its driving model set up.
   Library::car = car;
   if (assembly) assembly();
-  int upgrade = std::max(0, Progress::GetCarUpgrade(Info::carInfo.id));
-  car->Begin(Info::carInfo, upgrade, parts, carLight, carAudio, Info::mapType, PhysicsDrift());
+  int level = upgrade ? *upgrade : std::max(0, Progress::GetCarUpgrade(Info::carInfo.id));
+  car->Begin(Info::carInfo, level, parts, carLight, carAudio, Info::mapType, PhysicsDrift());
   // 10. The map scene places the start and finish (and the car at a Hillclimb start), then clears the flag.
   co_await engine::WaitWhile([] { return Scene::IsLoading; });
   // 11-12.
   if (curtain != nullptr) engine::Destroy(*curtain);
   bootstrapSeconds = engine::Time::UnscaledNow() - startedAt;
+  TraceWriter::Write("phase", {{"phase", "Countdown"}});
   if (ui != nullptr && countdown != nullptr) ui->ShowCountdown(*countdown, *this);
 }
 

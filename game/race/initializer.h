@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/core/routine.h"
 #include "engine/scene/component.h"
@@ -60,6 +61,8 @@ class Initializer : public engine::Behaviour<Initializer> {
   std::shared_ptr<engine::Material> nightSkybox;
   DriverFactory driver;
   CarAssembly assembly;
+  // The car's upgrade level instead of the owned one (the race command's --upgrade).
+  std::optional<int> upgrade;
   // The skeleton's own component, destroyed at "Go" (its parts stay).
   engine::Component* carTemplate = nullptr;
 

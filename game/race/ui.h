@@ -37,8 +37,8 @@ class WindowsController;
 
 class UI : public engine::Behaviour<UI>, public IConnectionController {
  public:
-  UI() = default;
-  UI(const UI& other) : Behaviour(other) {}
+  UI();
+  UI(const UI& other);
   ~UI() override;
 
   // The display's canvas (its root) and what the minimap camera draws; the race scene sets them.
@@ -74,6 +74,10 @@ class UI : public engine::Behaviour<UI>, public IConnectionController {
   // The penalty flash; no race rule calls it.
   void ShowPenalty(int value);
 
+  // The builder of the account window's template; the composition root sets it (the menus sit above
+  // the race). Without one the end of a race shows the pause menu alone.
+  static void SetAccountTemplate(std::function<engine::Template()> build);
+
   WindowsController* Windows() const { return windowsController.get(); }
   InGameWindow* Game() const { return game; }
   // The top window, or null.
@@ -86,6 +90,7 @@ class UI : public engine::Behaviour<UI>, public IConnectionController {
 
  private:
   engine::Routine Fade(engine::Graphic& graphic, float delay, float duration);
+  static std::function<engine::Template()>& AccountBuilder();
   const engine::Template& Template(std::unique_ptr<engine::Template>& slot,
                                    const std::function<engine::Template()>& build);
 
