@@ -4,6 +4,7 @@
 //        the step | contacts and triggers | ray casts
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision_listener.h"
+#include "engine/physics/grid_triangle_mesh_shape.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/trigger_listener.h"
 #include "engine/scene/game_object.h"
@@ -555,6 +557,77 @@ struct LayerRayCallback : btCollisionWorld::ClosestRayResultCallback {
   Collider* hitCollider = nullptr;
 };
 
+// What Bullet's own ray test does for each object the broadphase finds along the ray, with one change:
+// a mesh with a grid is reached through it (the same triangles, in the same order) instead of through
+// a walk of its tree from the root. The set-up mirrors Bullet's, so the broadphase culls the same way.
+struct GridAwareRay : btBroadphaseRayCallback {
+  GridAwareRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
+      : rayFromWorld(from), rayToWorld(to), resultCallback(result) {
+    rayFromTrans.setIdentity();
+    rayFromTrans.setOrigin(rayFromWorld);
+    rayToTrans.setIdentity();
+    rayToTrans.setOrigin(rayToWorld);
+    btVector3 rayDir = rayToWorld - rayFromWorld;
+    rayDir.normalize();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = rayDir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0.0;
+    }
+    m_lambda_max = rayDir.dot(rayToWorld - rayFromWorld);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (resultCallback.m_closestHitFraction == btScalar(0.f)) return false;  // nothing can be nearer
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!resultCallback.needsCollision(object->getBroadphaseHandle())) return true;
+    const btCollisionShape* shape = object->getCollisionShape();
+    const GridTriangleMeshShape* grid = GridTriangleMeshShape::Of(shape);
+    if (grid == nullptr || shape->getShapeType() != SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+      btCollisionWorld::rayTestSingle(rayFromTrans, rayToTrans, object, shape, object->getWorldTransform(), resultCallback);
+      return true;
+    }
+    // As Bullet's ray test of a scaled tree mesh: the ray in the mesh's unscaled space.
+    const btTransform& colObjWorldTransform = object->getWorldTransform();
+    btTransform worldToCollisionObject = colObjWorldTransform.inverse();
+    btVector3 rayFromLocal = worldToCollisionObject * rayFromTrans.getOrigin();
+    btVector3 rayToLocal = worldToCollisionObject * rayToTrans.getOrigin();
+    btVector3 scale = static_cast<const btScaledBvhTriangleMeshShape*>(shape)->getLocalScaling();
+    btVector3 rayFromLocalScaled = rayFromLocal / scale;
+    btVector3 rayToLocalScaled = rayToLocal / scale;
+    Bridge bridge(rayFromLocalScaled, rayToLocalScaled, resultCallback, object, colObjWorldTransform);
+    bridge.m_hitFraction = resultCallback.m_closestHitFraction;
+    grid->Raycast(&bridge, rayFromLocalScaled, rayToLocalScaled);
+    return true;
+  }
+
+  // Hands a triangle hit to the result callback in world space, as Bullet's bridge does.
+  struct Bridge : btTriangleRaycastCallback {
+    Bridge(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result,
+           const btCollisionObject* object, const btTransform& objectTransform)
+        : btTriangleRaycastCallback(from, to, result.m_flags), resultCallback(result), collisionObject(object),
+          colObjWorldTransform(objectTransform) {}
+
+    btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int partId, int triangleIndex) override {
+      btCollisionWorld::LocalShapeInfo shapeInfo;
+      shapeInfo.m_shapePart = partId;
+      shapeInfo.m_triangleIndex = triangleIndex;
+      btVector3 hitNormalWorld = colObjWorldTransform.getBasis() * hitNormalLocal;
+      btCollisionWorld::LocalRayResult rayResult(collisionObject, &shapeInfo, hitNormalWorld, hitFraction);
+      return resultCallback.addSingleResult(rayResult, true);
+    }
+
+    btCollisionWorld::RayResultCallback& resultCallback;
+    const btCollisionObject* collisionObject;
+    btTransform colObjWorldTransform;
+  };
+
+  btVector3 rayFromWorld;
+  btVector3 rayToWorld;
+  btTransform rayFromTrans;
+  btTransform rayToTrans;
+  btCollisionWorld::RayResultCallback& resultCallback;
+};
+
 }  // namespace
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int32_t layerMask) {
@@ -564,7 +637,8 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
   btVector3 from = ToBt(origin);
   btVector3 to = ToBt(origin + unit * maxDistance);
   LayerRayCallback callback(from, to, layerMask);
-  bullet_->world.rayTest(from, to, callback);
+  GridAwareRay ray(from, to, callback);
+  bullet_->broadphase.rayTest(from, to, ray);
   if (!callback.hasHit() || callback.hitCollider == nullptr) return false;
   hit.point = FromBt(callback.m_hitPointWorld);
   Vector3 n = FromBt(callback.m_hitNormalWorld).Normalized();

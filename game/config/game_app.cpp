@@ -14,6 +14,8 @@
 #include "engine/render/screen_capture.h"
 #include "engine/render/window.h"
 #include "engine/scene/game_object.h"
+#include "game/audio/music.h"
+#include "game/audio/sound_controller.h"
 #include "game/config/app_controller.h"
 #include "game/config/app_services.h"
 #include "game/config/scene.h"
@@ -66,6 +68,7 @@ class MenuStartup : public engine::Component {
 
  protected:
   void Start() override {
+    Music::EnableMusic();
     if (!dailyRewardsLoaded && Storage::HasStore()) {
       dailyRewardsLoaded = true;
       Progress::LoadDailyRewards([] {});
@@ -105,6 +108,9 @@ class GameApp::Screenshots : public engine::IFrameSystem {
 GameApp::GameApp(IAppServices* services, Mode mode)
     : runtime_(std::make_unique<engine::Runtime>()), services_(services) {
   Scene::Reset();
+  Scene::AddAfterLoadListener([](SceneName scene) {
+    if (SoundController* player = SoundController::Instance()) player->Play(scene);
+  });
   dailyRewardsLoaded = false;
   if (mode == Mode::Windowed) {
     window_ = std::make_unique<engine::Window>(engine::Window::Settings{});
@@ -131,6 +137,8 @@ GameApp::GameApp(IAppServices* services, Mode mode)
   appTemplate_->Root().AddComponent<AppController>();
   // The request manager lives on the application object for the whole run.
   appTemplate_->Root().AddComponent<WebServer>();
+  // The music and short-sound player lives with it.
+  appTemplate_->Root().AddComponent<SoundController>();
   runtime_->Scenes().AddLoadedListener([](engine::Scene& scene, engine::LoadSceneMode) {
     TraceWriter::Write("scene", {{"name", scene.Name()}, {"index", scene.BuildIndex()}});
   });
