@@ -15,6 +15,7 @@
 #include "engine/render/window.h"
 #include "engine/scene/game_object.h"
 #include "game/audio/music.h"
+#include "game/audio/sound_bank.h"
 #include "game/audio/sound_controller.h"
 #include "game/config/app_controller.h"
 #include "game/config/app_services.h"
@@ -194,6 +195,9 @@ void GameApp::Boot() {
   RaceScene::Register(scenes);
   // The menus sit above the race: the race display opens their account window at the end of a race.
   UI::SetAccountTemplate([] { return MainMenu::Account::BuildTemplate(); });
+  MainMenu::Account::newLevelAudio = [] {
+    if (SoundController* sound = SoundController::Instance()) sound->Play(SoundBank::Get("level_up"));
+  };
   MainMenu::Account::postHighscore = [](int32_t mapId, int32_t time) { ServerHelper::SetHighscore(Request(), mapId, time); };
   // The first scene is shown before any Scene::Load, so Scene::current stays Editor until one.
   scenes.LoadScene(static_cast<int>(SceneName::Menu));

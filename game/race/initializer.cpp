@@ -8,6 +8,7 @@
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/game_object.h"
+#include "game/audio/car_audio.h"
 #include "game/car/car.h"
 #include "game/config/scene.h"
 #include "game/config/trace_writer.h"
@@ -56,6 +57,7 @@ engine::Routine Initializer::Bootstrap() {
   if (assembly) assembly();
   int level = upgrade ? *upgrade : std::max(0, Progress::GetCarUpgrade(Info::carInfo.id));
   car->Begin(Info::carInfo, level, parts, carLight, carAudio, Info::mapType, PhysicsDrift());
+  if (auto* audio = dynamic_cast<CarAudio*>(carAudio)) audio->Begin(Info::carInfo, *car);
   // 10. The map scene places the start and finish (and the car at a Hillclimb start), then clears the flag.
   co_await engine::WaitWhile([] { return Scene::IsLoading; });
   // 11-12.

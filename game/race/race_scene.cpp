@@ -17,7 +17,14 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_pointer_source.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/core/log.h"
+#include "game/audio/car_audio.h"
+#include "game/audio/sound_bank.h"
+#include "game/audio/sound_controller.h"
 #include "game/car/car_skeleton.h"
+#include "game/garage/car_creator.h"
+#include "game/garage/car_light.h"
+#include "game/garage/car_template.h"
 #include "game/config/scene_name.h"
 #include "game/input/control.h"
 #include "game/race/camera_controller.h"
@@ -28,6 +35,7 @@
 #include "game/race/library.h"
 #include "game/race/mini_map.h"
 #include "game/race/stock.h"
+#include "game/race/summary.h"
 #include "game/race/timer.h"
 #include "game/race/ui.h"
 #include "game/ui/ui_style.h"
@@ -44,9 +52,9 @@ engine::InputPointerSource& Pointers() {
   return source;
 }
 
-// A plain body on the skeleton, so the cameras have something to look at until the car is assembled
-// from its model.
-void PlainBody(const CarSkeleton& skeleton) {
+// A plain body on the skeleton when the car's model cannot be had (its content is missing), so the
+// race still runs and the cameras have something to look at.
+void PlainBody(const CarTemplate& skeleton) {
   GameObject& body = GameObject::Create("Body", &skeleton.object->transform());
   body.transform().SetLocalPosition({0.0f, CarSkeleton::bodyBottom + CarSkeleton::bodyHeight * 0.5f, 0.0f});
   auto paint = std::make_shared<engine::Material>("Paint");
@@ -63,6 +71,13 @@ void RaceScene::Register(engine::SceneManager& scenes) {
     int32_t uniqueId = Library::stock != nullptr ? Info::MapUniqueId() : Info::map;
     return Progress::Selection{Info::map, uniqueId, static_cast<int>(Info::mapType), Info::mapSection};
   });
+  // The race's one-shot sounds through the music and sound player, when there is one.
+  Countdown::audioClips = [](int scene) {
+    if (SoundController* sound = SoundController::Instance()) sound->Play(SoundBank::Get("countdown" + std::to_string(scene + 1)));
+  };
+  Summary::newHighscoreAudio = [] {
+    if (SoundController* sound = SoundController::Instance()) sound->Play(SoundBank::Get("new_record"));
+  };
   Progress::SetMapUniqueIdSource([](int mapIndex) {
     return Library::stock != nullptr ? Info::GetMapUniqueId(mapIndex) : mapIndex;
   });
@@ -87,9 +102,9 @@ void RaceScene::Build(engine::Scene&) {
   controller.timer = &timer;
   controller.control = &control;
 
-  // The car skeleton at the Downhill start.
-  CarSkeleton skeleton = CarSkeleton::Build(Info::carInfo);
-  PlainBody(skeleton);
+  // The car skeleton at the Downhill start, with its lamps and sound.
+  CarTemplate& skeleton = CarTemplate::Create(Info::carInfo);
+  CarAudio& carAudio = skeleton.object->AddComponent<CarAudio>();
 
   // The race camera: placed by the countdown, then following the car.
   GameObject& cameraObject = GameObject::Create("Race Camera");
@@ -134,7 +149,27 @@ void RaceScene::Build(engine::Scene&) {
   GameObject& setup = GameObject::Create("Initializer");
   Initializer& initializer = setup.AddComponent<Initializer>();
   initializer.car = skeleton.car;
-  initializer.parts = skeleton.parts;
+  initializer.parts = skeleton;
+  initializer.carLight = skeleton.carLight;
+  initializer.carAudio = &carAudio;
+  initializer.carTemplate = &skeleton;
+  CarTemplate* parts = &skeleton;
+  initializer.assembly = [parts] {
+    try {
+      CarCreator creator(Info::carInfo, *parts, Info::IsNight());
+    } catch (const std::exception& e) {
+      engine::Log::Error("the car ", Info::carInfo.id, " cannot be assembled from its model, a plain body drives: ",
+                         e.what());
+      PlainBody(*parts);
+    }
+  };
+  controller.audioController = [&carAudio](bool paused) {
+    if (paused) {
+      carAudio.Pause();
+    } else {
+      carAudio.UnPause();
+    }
+  };
   initializer.control = &control;
   initializer.countdown = &countdown;
   initializer.controller = &controller;
