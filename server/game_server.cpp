@@ -78,7 +78,7 @@ GameServer::GameServer(const ServerSettings& settings, Logger& logger) : setting
   limits.maxConnectionsPerAddress = settings.maxConnectionsPerAddress;
   try {
     http = std::make_unique<HttpServer>(
-        limits, [this](const HttpServer::Request& request) { return Route(request); }, logger, settings.tlsCertificate,
+        limits, [this](const HttpServer::Request& request) { return Answer(request); }, logger, settings.tlsCertificate,
         settings.tlsKey);
   } catch (const std::runtime_error& error) {
     throw StartupError(error.what());
@@ -106,7 +106,7 @@ bool GameServer::Run() {
 
 void GameServer::Stop() { http->Stop(); }
 
-HttpServer::Answer GameServer::Route(const HttpServer::Request& request) {
+HttpServer::Answer GameServer::Answer(const HttpServer::Request& request) {
   const bool highscorePage = request.path == highscorePath;
   const bool accountPage = request.path == accountPath;
   if (highscorePage || accountPage) {

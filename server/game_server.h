@@ -44,8 +44,10 @@ public:
 
   const char* Scheme() const { return settings.tlsCertificate.empty() ? "http" : "https"; }
 
+  // The answer to one request; what every connection's request goes through.
+  HttpServer::Answer Answer(const HttpServer::Request& request);
+
 private:
-  HttpServer::Answer Route(const HttpServer::Request& request);
   HttpServer::Answer HandleForm(const HttpServer::Request& request, bool accounts);
   HttpServer::Answer HandleHealth();
 

@@ -1,3 +1,8 @@
+// Beast 1.74 asserts that a chunk header arrives with at least five bytes, which a client that
+// splits "0\r\n\r\n" across reads violates; the code after the assertion handles it (later
+// Beast versions corrected the assertion). Only this file includes Boost, so turning Boost's
+// assertions off here keeps a debug build from being stopped by such a client.
+#define BOOST_DISABLE_ASSERTS 1
 #include "server/http_server.h"
 
 #include <sys/resource.h>
@@ -31,6 +36,41 @@ constexpr std::string_view busyAnswer =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 40\r\n"
     "Connection: close\r\nRetry-After: 5\r\n\r\nToo many connections, please try again.\n";
 static_assert(busyAnswer.size() - busyAnswer.find("\r\n\r\n") - 4 == 40);
+
+using RequestParser = http::request_parser<http::string_body>;
+
+void Configure(RequestParser& parser, const HttpServer::Limits& limits) {
+  parser.header_limit(static_cast<std::uint32_t>(limits.maxHeaderBytes));
+  parser.body_limit(limits.maxBodyBytes);
+}
+
+// The answer to a request that could not be read: 431, 413 or 400 with its reason, or 0 when
+// the connection just closes (the client went, or its deadline passed).
+std::pair<int, const char*> Refusal(const boost::system::error_code& error) {
+  if (error == http::error::header_limit || error == http::error::buffer_overflow)
+    return {431, "Request header too large"};
+  if (error == http::error::body_limit) return {413, "Request body too large"};
+  if (error.category() == http::make_error_code(http::error::bad_target).category() &&
+      error != http::error::end_of_stream && error != http::error::partial_message)
+    return {400, "Malformed request"};
+  return {0, ""};
+}
+
+// The request of a parsed message, or a 431 refusal when it has too many fields.
+std::optional<HttpServer::Request> MakeRequest(RequestParser& parser, const HttpServer::Limits& limits,
+                                               const std::string& address) {
+  auto& message = parser.get();
+  if (static_cast<std::size_t>(std::distance(message.begin(), message.end())) > limits.maxHeaderFields)
+    return std::nullopt;
+  HttpServer::Request request;
+  request.method = std::string(message.method_string());
+  const auto target = message.target();
+  request.path = std::string(target.substr(0, target.find('?')));
+  request.contentType = std::string(message[http::field::content_type]);
+  request.remoteAddress = address;
+  request.body = std::move(message.body());
+  return request;
+}
 
 }  // namespace
 
@@ -122,8 +162,7 @@ private:
     if (server.stopping) return Close();
     state = State::Reading;
     parser.emplace();
-    parser->header_limit(static_cast<std::uint32_t>(server.limits.maxHeaderBytes));
-    parser->body_limit(server.limits.maxBodyBytes);
+    Configure(*parser, server.limits);
     // One deadline for the whole request, however slowly its bytes come: the stream's timer is
     // set once here and not restarted by each read.
     if (!deadlineRunning) Socket().expires_after(server.limits.requestDeadline);
@@ -136,33 +175,22 @@ private:
 
   void OnRead(const boost::system::error_code& error) {
     if (closed) return;
-    if (error == http::error::header_limit || error == http::error::buffer_overflow) return Refuse(431, "Request header too large");
-    if (error == http::error::body_limit) return Refuse(413, "Request body too large");
     if (error == beast::error::timeout) {
       server.logger.Debug("closed a connection from " + address + " that did not send its request in time");
       return Close();
     }
-    if (error && error.category() == http::make_error_code(http::error::bad_target).category() &&
-        error != http::error::end_of_stream && error != http::error::partial_message)
-      return Refuse(400, "Malformed request");
-    if (error) return Close();
-    const auto& message = parser->get();
-    if (static_cast<std::size_t>(std::distance(message.begin(), message.end())) > server.limits.maxHeaderFields)
-      return Refuse(431, "Too many request header fields");
-
-    Request request;
-    request.method = std::string(message.method_string());
-    const auto target = message.target();
-    request.path = std::string(target.substr(0, target.find('?')));
-    request.contentType = std::string(message[http::field::content_type]);
-    request.remoteAddress = address;
-    request.body = std::move(parser->get().body());
-    keepAlive = message.keep_alive();
-    version = message.version();
+    if (error) {
+      const auto [status, why] = Refusal(error);
+      return status != 0 ? Refuse(status, why) : Close();
+    }
+    keepAlive = parser->get().keep_alive();
+    version = parser->get().version();
+    auto request = MakeRequest(*parser, server.limits, address);
+    if (!request) return Refuse(431, "Too many request header fields");
     state = State::Busy;
     Socket().expires_never();
 
-    asio::post(*server.pool, [self = this->shared_from_this(), request = std::move(request)]() mutable {
+    asio::post(*server.pool, [self = this->shared_from_this(), request = std::move(*request)]() mutable {
       // On a worker thread: only the handler and the stop flag are touched here.
       Answer answer;
       if (self->server.stopRequested) {
@@ -246,7 +274,9 @@ private:
   Impl& server;
   std::string address;
   Stream stream;
-  beast::flat_buffer buffer;  // unbounded itself: the parser's limits bound what it holds
+  // Holds what the parser has not consumed yet: at most a header block, a chunk header or a read's
+  // worth of body. Bounded so that an endless chunk-size line cannot grow it.
+  beast::flat_buffer buffer{server.limits.maxHeaderBytes + server.limits.maxBodyBytes + 64 * 1024};
   std::optional<http::request_parser<http::string_body>> parser;
   std::optional<http::response<http::string_body>> response;
   State state = State::Reading;
@@ -409,6 +439,49 @@ void HttpServer::Run() {
   impl->loop.run();
   // Answers still being computed when the grace ended finish here; nothing is written for them.
   impl->pool->join();
+}
+
+std::optional<HttpServer::Request> HttpServer::ReadOne(std::string_view bytes, const Limits& limits, int& refusal) {
+  refusal = 0;
+  RequestParser parser;
+  Configure(parser, limits);
+  parser.eager(true);
+  boost::system::error_code error;
+  // Fed in small pieces, as bytes come from a socket.
+  std::string pending;
+  for (std::size_t at = 0; at < bytes.size() && !parser.is_done();) {
+    const std::size_t piece = std::min<std::size_t>(512, bytes.size() - at);
+    pending.append(bytes.substr(at, piece));
+    at += piece;
+    const std::size_t used = parser.put(asio::buffer(pending), error);
+    if (error == http::error::need_more) error = {};
+    if (error) break;
+    pending.erase(0, used);
+    if (pending.size() > limits.maxHeaderBytes + limits.maxBodyBytes + 64 * 1024) {
+      refusal = 431;  // as the connection's bounded buffer would
+      return std::nullopt;
+    }
+  }
+  while (!error && !parser.is_done() && !pending.empty()) {
+    const std::size_t used = parser.put(asio::buffer(pending), error);
+    if (error == http::error::need_more || used == 0) {
+      error = {};
+      break;
+    }
+    pending.erase(0, used);
+  }
+  if (!error && !parser.is_done()) {
+    if (!parser.got_some()) return std::nullopt;
+    parser.put_eof(error);
+    if (!error && !parser.is_done()) return std::nullopt;
+  }
+  if (error) {
+    refusal = Refusal(error).first;
+    return std::nullopt;
+  }
+  auto request = MakeRequest(parser, limits, "fuzz");
+  if (!request) refusal = 431;
+  return request;
 }
 
 void HttpServer::Stop() {

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -73,6 +75,11 @@ public:
   void Run();
   // Safe from any thread and from a signal-waiting thread, also before Run (Run then returns at once).
   void Stop();
+
+  // Reads one request from bytes the way a connection reads it, with the same limits and
+  // refusals: the request, or nothing with the refusal's status (400, 413, 431) in `refusal`,
+  // or 0 there when the bytes end before the request does. For fuzzing.
+  static std::optional<Request> ReadOne(std::string_view bytes, const Limits& limits, int& refusal);
 
 private:
   class Impl;

@@ -38,16 +38,22 @@ const GridTriangleMeshShape* GridTriangleMeshShape::Of(const btCollisionShape* s
 
 // ------------------------------------------------------------------------------------------------ building
 
-int GridTriangleMeshShape::Column(btScalar x) const {
-  // Monotone in x: a box that overlaps another in x never lands in columns left of it.
-  int c = static_cast<int>(std::floor((x - originX_) * inverseCell_));
-  return std::clamp(c, 0, columns_ - 1);
+namespace {
+
+// Monotone in v: a box that overlaps another never lands in cells before it. Clamped before the
+// conversion, which then truncates a non-negative value, that is floors it.
+int CellOf(btScalar v, btScalar origin, btScalar inverseCell, int count) {
+  btScalar f = (v - origin) * inverseCell;
+  if (!(f > 0)) return 0;
+  if (f >= static_cast<btScalar>(count - 1)) return count - 1;
+  return static_cast<int>(f);
 }
 
-int GridTriangleMeshShape::Row(btScalar z) const {
-  int r = static_cast<int>(std::floor((z - originZ_) * inverseCell_));
-  return std::clamp(r, 0, rows_ - 1);
-}
+}  // namespace
+
+int GridTriangleMeshShape::Column(btScalar x) const { return CellOf(x, originX_, inverseCell_, columns_); }
+
+int GridTriangleMeshShape::Row(btScalar z) const { return CellOf(z, originZ_, inverseCell_, rows_); }
 
 void GridTriangleMeshShape::BuildGrid() {
   tree_ = getOptimizedBvh();
@@ -73,6 +79,11 @@ void GridTriangleMeshShape::BuildGrid() {
   cell = std::max({cell, width / kMaxColumns, depth / kMaxColumns, btScalar(1e-3)});
   originX_ = lo.getX();
   originZ_ = lo.getZ();
+  // Quantising rounds a box out by at most two steps per side; four steps are kept in hand.
+  const unsigned short zero[3] = {0, 0, 0}, four[3] = {4, 4, 4};
+  btVector3 step = tree_->unQuantize(four) - tree_->unQuantize(zero);
+  slopX_ = step.getX();
+  slopZ_ = step.getZ();
 
   for (int attempt = 0; attempt < 8; ++attempt, cell *= 2) {
     inverseCell_ = btScalar(1) / cell;
@@ -92,14 +103,15 @@ void GridTriangleMeshShape::BuildGrid() {
     }
     if (entries > kMaxEntriesPerLeaf * leafNodes.size()) continue;
     for (size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
-    leaves_.assign(entries, 0);
+    leaves_.assign(entries, Entry{0, 0, 0});
     std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
     // Leaves in ascending node order within each cell.
     for (int32_t n : leafNodes) {
       btVector3 a = tree_->unQuantize(nodes[n].m_quantizedAabbMin);
       btVector3 b = tree_->unQuantize(nodes[n].m_quantizedAabbMax);
-      for (int r = Row(a.getZ()); r <= Row(b.getZ()); ++r) {
-        for (int c = Column(a.getX()); c <= Column(b.getX()); ++c) leaves_[fill[static_cast<size_t>(r) * columns_ + c]++] = n;
+      Entry entry{n, static_cast<uint16_t>(Column(a.getX())), static_cast<uint16_t>(Row(a.getZ()))};
+      for (int r = entry.firstRow; r <= Row(b.getZ()); ++r) {
+        for (int c = entry.firstColumn; c <= Column(b.getX()); ++c) leaves_[fill[static_cast<size_t>(r) * columns_ + c]++] = entry;
       }
     }
     return;
@@ -112,36 +124,32 @@ void GridTriangleMeshShape::BuildGrid() {
 
 // ------------------------------------------------------------------------------------------------- queries
 
-bool GridTriangleMeshShape::Candidates(const unsigned short* qMin, const unsigned short* qMax, int* out,
-                                       int& count) const {
+bool GridTriangleMeshShape::Candidates(const btVector3& lo, const btVector3& hi, const unsigned short* qMin,
+                                       const unsigned short* qMax, int* out, int& count) const {
   const QuantizedNodeArray& nodes = tree_->getQuantizedNodeArray();
-  btVector3 lo = tree_->unQuantize(qMin);
-  btVector3 hi = tree_->unQuantize(qMax);
-  int c0 = Column(lo.getX()), c1 = Column(hi.getX());
-  int r0 = Row(lo.getZ()), r1 = Row(hi.getZ());
+  // Every leaf whose quantised box meets the quantised query lies in these cells: both boxes are
+  // within the rounding of their float boxes, and the cells of a leaf come from its quantised box.
+  int c0 = Column(lo.getX() - slopX_), c1 = Column(hi.getX() + slopX_);
+  int r0 = Row(lo.getZ() - slopZ_), r1 = Row(hi.getZ() + slopZ_);
   if ((c1 - c0 + 1) * (r1 - r0 + 1) > kMaxQueryCells) return false;
-  bool oneCell = c0 == c1 && r0 == r1;
   count = 0;
   for (int r = r0; r <= r1; ++r) {
     for (int c = c0; c <= c1; ++c) {
       size_t cellIndex = static_cast<size_t>(r) * columns_ + c;
       for (uint32_t i = cellStart_[cellIndex]; i < cellStart_[cellIndex + 1]; ++i) {
-        int n = leaves_[i];
-        const btQuantizedBvhNode& node = nodes[n];
+        const Entry& entry = leaves_[i];
+        const btQuantizedBvhNode& node = nodes[entry.node];
         if (!testQuantizedAabbAgainstQuantizedAabb(qMin, qMax, node.m_quantizedAabbMin, node.m_quantizedAabbMax)) continue;
-        if (!oneCell) {
-          // A leaf in several of the query's cells counts in the first of them only.
-          btVector3 nodeLo = tree_->unQuantize(node.m_quantizedAabbMin);
-          if (std::max(Column(nodeLo.getX()), c0) != c || std::max(Row(nodeLo.getZ()), r0) != r) continue;
-        }
+        // A leaf in several of the query's cells counts in the first of them only.
+        if (std::max<int>(entry.firstColumn, c0) != c || std::max<int>(entry.firstRow, r0) != r) continue;
         if (count == kMaxCandidates) return false;
         // Kept in node order, as the tree walk reports them (a cell's leaves are already ascending).
         int at = count++;
-        while (at > 0 && out[at - 1] > n) {
+        while (at > 0 && out[at - 1] > entry.node) {
           out[at] = out[at - 1];
           --at;
         }
-        out[at] = n;
+        out[at] = entry.node;
       }
     }
   }
@@ -194,11 +202,21 @@ void GridTriangleMeshShape::processAllTriangles(btTriangleCallback* callback, co
   tree_->quantizeWithClamp(qMax, aabbMax, 1);
   int found[kMaxCandidates];
   int count = 0;
-  if (!Candidates(qMin, qMax, found, count)) {
+  if (!Candidates(aabbMin, aabbMax, qMin, qMax, found, count)) {
     btBvhTriangleMeshShape::processAllTriangles(callback, aabbMin, aabbMax);
     return;
   }
   for (int i = 0; i < count; ++i) ReportLeaf(callback, found[i]);
+}
+
+bool GridTriangleMeshShape::MayTouch(const btVector3& aabbMin, const btVector3& aabbMax) const {
+  if (!HasGrid()) return true;
+  unsigned short qMin[3], qMax[3];
+  tree_->quantizeWithClamp(qMin, aabbMin, 0);
+  tree_->quantizeWithClamp(qMax, aabbMax, 1);
+  int found[kMaxCandidates];
+  int count = 0;
+  return !Candidates(aabbMin, aabbMax, qMin, qMax, found, count) || count > 0;
 }
 
 void GridTriangleMeshShape::Raycast(btTriangleCallback* callback, const btVector3& raySource,
@@ -229,7 +247,7 @@ void GridTriangleMeshShape::Raycast(btTriangleCallback* callback, const btVector
   tree_->quantizeWithClamp(qMax, rayAabbMax, 1);
   int found[kMaxCandidates];
   int count = 0;
-  if (!Candidates(qMin, qMax, found, count)) {
+  if (!Candidates(rayAabbMin, rayAabbMax, qMin, qMax, found, count)) {
     self->performRaycast(callback, raySource, rayTarget);
     return;
   }

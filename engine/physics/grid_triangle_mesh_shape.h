@@ -32,6 +32,10 @@ class GridTriangleMeshShape : public btBvhTriangleMeshShape {
   // Triangles along the ray, as performRaycast reports them.
   void Raycast(btTriangleCallback* callback, const btVector3& raySource, const btVector3& rayTarget) const;
 
+  // False only when no triangle's leaf box overlaps [aabbMin, aabbMax] (local space): then no query
+  // inside that box, ray or box, can meet a triangle. True may be a near miss.
+  bool MayTouch(const btVector3& aabbMin, const btVector3& aabbMax) const;
+
   bool HasGrid() const { return columns_ > 0; }
   size_t CellCount() const { return static_cast<size_t>(columns_) * static_cast<size_t>(rows_); }
 
@@ -42,16 +46,26 @@ class GridTriangleMeshShape : public btBvhTriangleMeshShape {
   void BuildGrid();
   int Column(btScalar x) const;
   int Row(btScalar z) const;
-  // Leaves (node indices) in the grid cells under the quantised box, ascending, each once, before the
-  // exact test; false when the query is too wide for the grid (the caller walks the tree).
-  bool Candidates(const unsigned short* qMin, const unsigned short* qMax, int* out, int& count) const;
+  // Leaves (node indices) that pass the tree's quantised box test, ascending, each once. The cells are
+  // found from the float box (lo, hi) widened by the quantisation's rounding; false when the query is
+  // too wide for the grid or finds too many leaves (the caller walks the tree).
+  bool Candidates(const btVector3& lo, const btVector3& hi, const unsigned short* qMin, const unsigned short* qMax,
+                  int* out, int& count) const;
   void ReportLeaf(btTriangleCallback* callback, int nodeIndex) const;
 
   btOptimizedBvh* tree_ = nullptr;
+  // A leaf listed in a cell, with the first cell of its box (a query counts it there only).
+  struct Entry {
+    int32_t node;
+    uint16_t firstColumn;
+    uint16_t firstRow;
+  };
+
   btScalar originX_ = 0, originZ_ = 0, inverseCell_ = 0;
+  btScalar slopX_ = 0, slopZ_ = 0;  // more than a quantised box's rounding beyond its float box
   int columns_ = 0, rows_ = 0;
   std::vector<uint32_t> cellStart_;  // columns_ * rows_ + 1 offsets into leaves_
-  std::vector<int32_t> leaves_;      // node indices of the leaves touching each cell, ascending
+  std::vector<Entry> leaves_;        // the leaves touching each cell, ascending by node
 };
 
 }  // namespace vk::engine

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <tuple>
 
 #include "engine/core/log.h"
@@ -56,11 +57,28 @@ void Erase(std::vector<T*>& list, T* item) {
 
 // ---------------------------------------------------------------------------------------------- Bullet set-up
 
+// Bullet's solver with its per-step pools made large up front: they only ever grow, and a step with
+// more contacts than any before would otherwise allocate in the middle of a drive. Capacity only:
+// nothing the solver computes changes.
+struct ReservedSolver : btSequentialImpulseConstraintSolver {
+  ReservedSolver() {
+    m_tmpSolverBodyPool.reserve(64);
+    m_tmpSolverContactConstraintPool.reserve(512);
+    m_tmpSolverNonContactConstraintPool.reserve(64);
+    m_tmpSolverContactFrictionConstraintPool.reserve(1024);
+    m_tmpSolverContactRollingFrictionConstraintPool.reserve(512);
+    m_orderTmpConstraintPool.reserve(512);
+    m_orderNonContactConstraintPool.reserve(64);
+    m_orderFrictionConstraintPool.reserve(1024);
+    m_tmpConstraintSizesPool.reserve(64);
+  }
+};
+
 struct PhysicsWorld::Bullet {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  ReservedSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 };
 
@@ -294,6 +312,7 @@ void PhysicsWorld::Rebuild(RigidBody& body) {
 void PhysicsWorld::SyncTransforms() {
   if (structureDirty_) {
     structureDirty_ = false;
+    aabbsCurrent_ = false;
     // Bodies whose parts change leave Bullet before the old shapes go.
     for (Collider* c : colliders_) {
       if (c->shapeDirty_ && c->attachedBody_ != nullptr) {
@@ -321,6 +340,7 @@ void PhysicsWorld::SyncTransforms() {
     b->body_->setInterpolationWorldTransform(pose);
     b->syncedPosition_ = p;
     b->syncedRotation_ = q;
+    aabbsCurrent_ = false;
   }
   for (Collider* c : colliders_) {
     if (!c->object_) continue;
@@ -331,8 +351,18 @@ void PhysicsWorld::SyncTransforms() {
     c->syncedPosition_ = p;
     c->syncedRotation_ = q;
     bullet_->world.updateSingleAabb(c->object_.get());
+    aabbsCurrent_ = false;
   }
-  bullet_->world.updateAabbs();
+  // The boxes of moving objects, in Bullet's own order (as its update would), for the ray casts before
+  // the next step. Static boxes are current already: they are set whenever one of them moves, and a
+  // second update with nothing moved since the first would set every box to what it holds.
+  if (!aabbsCurrent_) {
+    btCollisionObjectArray& objects = bullet_->world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+      if (!objects[i]->isStaticObject()) bullet_->world.updateSingleAabb(objects[i]);
+    }
+  }
+  aabbsCurrent_ = true;
   syncedFrame_ = Time::FrameCount();
   syncedStep_ = Time::FixedStepCount();
 }
@@ -359,6 +389,7 @@ void PhysicsWorld::PhysicsStep(float seconds) {
     if (b->body_->getMotionState() != nullptr) b->body_->getMotionState()->setWorldTransform(pose);
   }
   // Exactly one simulation step of the given length.
+  aabbsCurrent_ = false;
   bullet_->world.stepSimulation(seconds, 0, seconds);
   ++stepCount_;
   WriteBack();
@@ -648,6 +679,58 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
   hit.collider = callback.hitCollider;
   hit.rigidBody = callback.hitCollider->AttachedRigidBody();
   return true;
+}
+
+namespace {
+
+// Finds whether some object of the mask may reach into a world box (see PhysicsWorld::MayHit).
+struct NearQuery : btBroadphaseAabbCallback {
+  NearQuery(const btVector3& lo, const btVector3& hi, int32_t mask) : boxMin(lo), boxMax(hi), layerMask(mask) {}
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (found) return false;
+    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!RayMayHit(object, layerMask)) return true;
+    // The tree's leaves are padded: the object's own box decides.
+    if (!TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, boxMin, boxMax)) return true;
+    const btCollisionShape* shape = object->getCollisionShape();
+    const GridTriangleMeshShape* grid = GridTriangleMeshShape::Of(shape);
+    if (grid != nullptr && shape->getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+      // The box's corners in the mesh's unscaled space, as a ray's ends would be taken there.
+      btTransform toLocal = object->getWorldTransform().inverse();
+      btVector3 scale = static_cast<const btScaledBvhTriangleMeshShape*>(shape)->getLocalScaling();
+      btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+      for (int i = 0; i < 8; ++i) {
+        btVector3 corner((i & 1) ? boxMax.getX() : boxMin.getX(), (i & 2) ? boxMax.getY() : boxMin.getY(),
+                         (i & 4) ? boxMax.getZ() : boxMin.getZ());
+        btVector3 local = (toLocal * corner) / scale;
+        lo.setMin(local);
+        hi.setMax(local);
+      }
+      if (!grid->MayTouch(lo, hi)) return true;
+    }
+    found = true;
+    return false;
+  }
+
+  btVector3 boxMin, boxMax;
+  int32_t layerMask;
+  bool found = false;
+};
+
+}  // namespace
+
+bool PhysicsWorld::MayHit(const Bounds& box, int32_t layerMask) {
+  SyncIfStale();
+  // A centimetre more all round (and more far from the origin) covers the rounding of taking a ray's
+  // ends into a mesh's space.
+  Vector3 c = box.center;
+  float reach = std::max({std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)}) + box.extents.Magnitude();
+  float pad = 0.01f + reach * 1e-5f;
+  Vector3 e = box.extents + Vector3(pad, pad, pad);
+  NearQuery query(ToBt(c - e), ToBt(c + e), layerMask);
+  bullet_->broadphase.aabbTest(query.boxMin, query.boxMax, query);
+  return query.found;
 }
 
 GameObject* RaycastHit::gameObject() const { return collider != nullptr ? &collider->gameObject() : nullptr; }

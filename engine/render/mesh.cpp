@@ -285,6 +285,15 @@ const std::vector<Mesh::Chunk>& Mesh::Chunks(int subMesh) const {
   return chunks_[static_cast<size_t>(subMesh)];
 }
 
+std::span<const uint32_t> Mesh::ChunkIndices(int subMesh, int chunk) const {
+  const std::vector<Chunk>& list = Chunks(subMesh);
+  if (chunk < 0 || static_cast<size_t>(chunk) >= list.size()) return {};
+  const std::vector<uint32_t>& order = chunkOrder_[static_cast<size_t>(subMesh)];
+  const std::vector<uint32_t>& indices = order.empty() ? subMeshes_[static_cast<size_t>(subMesh)] : order;
+  const Chunk& c = list[static_cast<size_t>(chunk)];
+  return std::span<const uint32_t>(indices).subspan(c.first, c.count);
+}
+
 void Mesh::BuildChunks() const {
   if (chunksVersion_ == version_) return;
   chunksVersion_ = version_;

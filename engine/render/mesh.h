@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -75,6 +76,8 @@ class Mesh {
   };
   static constexpr size_t kChunkTriangles = 4096;
   const std::vector<Chunk>& Chunks(int subMesh) const;
+  // The indices of one chunk (three per triangle), empty for a chunk that does not exist.
+  std::span<const uint32_t> ChunkIndices(int subMesh, int chunk) const;
 
   // --- used by the renderer; needs a current GL context ---
   // Uploads if needed and draws one sub-mesh, or one chunk of it, as triangles.

@@ -140,6 +140,7 @@ RenderPipeline::RenderPipeline() {
   sky_ = std::make_unique<GlProgram>(shader_sources::kSkyVertex, shader_sources::kSkyFragment, "sky");
   ui_ = std::make_unique<GlProgram>(shader_sources::kUiVertex, shader_sources::kUiFragment, "ui");
   blit_ = std::make_unique<GlProgram>(shader_sources::kBlitVertex, shader_sources::kBlitFragment, "blit");
+  copy_ = std::make_unique<GlProgram>(shader_sources::kBlitVertex, shader_sources::kCopyFragment, "copy");
 
   glGenVertexArrays(1, &emptyVao_);
   glGenVertexArrays(1, &uiVao_);
@@ -181,6 +182,8 @@ RenderPipeline::RenderPipeline() {
   glUniform1i(ui_->Location("u_texture"), 0);
   blit_->Use();
   glUniform1i(blit_->Location("u_texture"), 0);
+  copy_->Use();
+  glUniform1i(copy_->Location("u_texture"), 0);
   glUseProgram(0);
   current_ = this;
 }
@@ -402,28 +405,45 @@ void RenderPipeline::DrawSurface(const DrawItem& item, int maxLights) {
   SetColor3(u.emissionColor, m.GetColor("_EmissionColor"));
   glUniform1i(u.shadows, shadowsOn_ && lit && item.receiveShadows ? 1 : 0);
 
-  // Point or spot lights whose reach touches the item, as many as the variant takes.
+  // Point or spot lights whose reach touches the item, the brightest first, as many as the variant takes.
   int count = 0;
   if (lit && maxLights > 0) {
-    float positions[16], colors[16], directions[16];
+    const Light* chosen[QualitySettings::kMaxPixelLights] = {};
+    float strength[QualitySettings::kMaxPixelLights] = {};
     for (Light* l : Light::All()) {
-      if (count == maxLights) break;
       if (l->GetType() == Light::Type::Directional) continue;
       Vector3 p = l->transform().Position();
       Vector3 nearest(std::clamp(p.x, item.bounds.Min().x, item.bounds.Max().x),
                       std::clamp(p.y, item.bounds.Min().y, item.bounds.Max().y),
                       std::clamp(p.z, item.bounds.Min().z, item.bounds.Max().z));
       if (Vector3::Distance(p, nearest) > l->Range()) continue;
+      Color c = l->GetColor() * l->Intensity();
+      float s = std::max({c.r, c.g, c.b});
+      // Insertion into the few kept so far, brightest first; equal ones keep their enabling order.
+      int at = count;
+      while (at > 0 && strength[at - 1] < s) --at;
+      if (at >= maxLights) continue;
+      for (int k = std::min(count, maxLights - 1); k > at; --k) {
+        chosen[k] = chosen[k - 1];
+        strength[k] = strength[k - 1];
+      }
+      chosen[at] = l;
+      strength[at] = s;
+      count = std::min(count + 1, maxLights);
+    }
+    float positions[16], colors[16], directions[16];
+    for (int i = 0; i < count; ++i) {
+      const Light* l = chosen[i];
+      Vector3 p = l->transform().Position();
       Color lc = l->GetColor() * l->Intensity();
       Vector3 d = l->transform().Forward();
       float cutoff = l->GetType() == Light::Type::Spot ? std::cos(l->SpotAngle() * 0.5f * Mathf::Deg2Rad) : -2.0f;
-      float* pp = positions + count * 4;
+      float* pp = positions + i * 4;
       pp[0] = p.x; pp[1] = p.y; pp[2] = p.z; pp[3] = std::max(l->Range(), 1e-3f);
-      float* cc = colors + count * 4;
+      float* cc = colors + i * 4;
       cc[0] = lc.r; cc[1] = lc.g; cc[2] = lc.b; cc[3] = 1.0f;
-      float* dd = directions + count * 4;
+      float* dd = directions + i * 4;
       dd[0] = d.x; dd[1] = d.y; dd[2] = d.z; dd[3] = cutoff;
-      ++count;
     }
     if (count > 0) {
       glUniform4fv(u.lightPosition, count, positions);
@@ -583,9 +603,9 @@ void RenderPipeline::RenderCamera(Camera& camera) {
 
   if (blur != nullptr) {
     BlendFrames(*blur, sw, sh);
-    Present(blur->HistoryBuffer(sw, sh).GpuName(), target, x, y, w, h);
+    Present(blur->HistoryBuffer(sw, sh), target, x, y, w, h);
   } else if (reduced) {
-    Present(scaled_->GpuName(), target, x, y, w, h);
+    Present(*scaled_, target, x, y, w, h);
   }
 }
 
@@ -606,6 +626,17 @@ void RenderPipeline::Blit(unsigned texture, float alpha) {
 // One pass at the camera's drawing size: the fresh frame is laid over the history with weight
 // 1 - FrameBlending (the first frame after a reset replaces it). Presenting the history is the same
 // stretch to the window that a reduced view needs anyway.
+void RenderPipeline::Copy(unsigned texture, float alpha, int originX, int originY) {
+  copy_->Use();
+  glUniform1f(copy_->Location("u_alpha"), alpha);
+  glUniform2i(copy_->Location("u_origin"), originX, originY);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+}
+
 void RenderPipeline::BlendFrames(MotionBlur& blur, int w, int h) {
   RenderTexture& scene = blur.SceneBuffer(w, h);
   RenderTexture& history = blur.HistoryBuffer(w, h);
@@ -616,23 +647,27 @@ void RenderPipeline::BlendFrames(MotionBlur& blur, int w, int h) {
   glViewport(0, 0, w, h);
   if (reset) {
     glDisable(GL_BLEND);
-    Blit(scene.GpuName(), 1.0f);
+    Copy(scene.GpuName(), 1.0f, 0, 0);
   } else {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    Blit(scene.GpuName(), 1.0f - blur.FrameBlending());
+    Copy(scene.GpuName(), 1.0f - blur.FrameBlending(), 0, 0);
   }
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
 }
 
-void RenderPipeline::Present(unsigned texture, unsigned targetFramebuffer, int x, int y, int w, int h) {
+void RenderPipeline::Present(const RenderTexture& picture, unsigned targetFramebuffer, int x, int y, int w, int h) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
   glViewport(x, y, w, h);
-  Blit(texture, 1.0f);
+  if (picture.Width() == w && picture.Height() == h) {
+    Copy(picture.GpuName(), 1.0f, x, y);
+  } else {
+    Blit(picture.GpuName(), 1.0f);
+  }
   glEnable(GL_DEPTH_TEST);
 }
 

@@ -69,8 +69,11 @@ class RenderPipeline {
   SurfaceVariant& Variant(int shadowTaps, int maxLights, bool vertexSun, bool simple);
   void SetCameraUniforms(const CameraLook& look, const Matrix4x4& view, const Matrix4x4& viewProj);
   void BlendFrames(class MotionBlur& blur, int w, int h);
-  void Present(unsigned texture, unsigned targetFramebuffer, int x, int y, int w, int h);
+  void Present(const class RenderTexture& picture, unsigned targetFramebuffer, int x, int y, int w, int h);
+  // Draws `texture` over the viewport: stretched with filtering, or copied pixel for pixel when it has
+  // the viewport's size (`origin` is the viewport's corner).
   void Blit(unsigned texture, float alpha);
+  void Copy(unsigned texture, float alpha, int originX, int originY);
   static Frustum MakeFrustum(const Matrix4x4& viewProj);
 
   static inline RenderPipeline* current_ = nullptr;
@@ -81,6 +84,7 @@ class RenderPipeline {
   std::unique_ptr<GlProgram> sky_;
   std::unique_ptr<GlProgram> ui_;
   std::unique_ptr<GlProgram> blit_;
+  std::unique_ptr<GlProgram> copy_;
   unsigned emptyVao_ = 0;
   unsigned uiVao_ = 0;
   unsigned uiVbo_ = 0;

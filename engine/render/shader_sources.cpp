@@ -231,4 +231,14 @@ out vec4 o_color;
 void main() { o_color = vec4(texture(u_texture, v_uv).rgb, u_alpha); }
 )";
 
+// A picture of the same size as the viewport, pixel for pixel: one fetch, no filtering (frame blending,
+// and presenting a view drawn at full size).
+const char* const kCopyFragment = R"(#version 330 core
+uniform sampler2D u_texture;
+uniform float u_alpha;
+uniform ivec2 u_origin;
+out vec4 o_color;
+void main() { o_color = vec4(texelFetch(u_texture, ivec2(gl_FragCoord.xy) - u_origin, 0).rgb, u_alpha); }
+)";
+
 }  // namespace vk::engine::shader_sources

@@ -2,6 +2,7 @@
 // A picture for images: a texture and the part of it to show (in pixels, origin bottom left).
 
 #include <memory>
+#include <string>
 
 #include "engine/render/rect.h"
 #include "engine/render/texture.h"
@@ -15,6 +16,9 @@ class Sprite {
   Sprite(std::shared_ptr<Texture> texture, Rect pixels);
 
   const std::shared_ptr<Texture>& GetTexture() const { return texture_; }
+  // The sprite's name (hover pairs are keyed by it); the texture's name unless set.
+  const std::string& Name() const { return name_.empty() && texture_ ? texture_->Name() : name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
   Rect PixelRect() const { return pixels_; }
   // The same part as 0..1 texture coordinates.
   Rect UvRect() const;
@@ -33,6 +37,7 @@ class Sprite {
   std::shared_ptr<Texture> texture_;
   Rect pixels_;
   Border border_;
+  std::string name_;
   float pixelsPerUnit_ = 1.0f;
 };
 

@@ -26,6 +26,8 @@
 #include "game/online/request.h"
 #include "game/online/server_helper.h"
 #include "game/online/web_server.h"
+#include "game/ui/event_controller.h"
+#include "game/ui/toast.h"
 #include "game/persistence/storage.h"
 #include "game/progression/progress.h"
 #include "game/race/race_scene.h"
@@ -140,6 +142,10 @@ GameApp::GameApp(IAppServices* services, Mode mode)
   appTemplate_->Root().AddComponent<WebServer>();
   // The music and short-sound player lives with it.
   appTemplate_->Root().AddComponent<SoundController>();
+  // Server messages become toasts; a scene load lifts the navigation's wait for a page scan.
+  Request::SetToast([](const std::string& text) { Toast::Show(text); });
+  EventController::ResetStatics();
+  Scene::AddBeforeLoadListener([] { EventController::OnLoadScene(); });
   runtime_->Scenes().AddLoadedListener([](engine::Scene& scene, engine::LoadSceneMode) {
     TraceWriter::Write("scene", {{"name", scene.Name()}, {"index", scene.BuildIndex()}});
   });
@@ -175,6 +181,7 @@ GameApp::~GameApp() {
   input_.reset();
   window_.reset();
   AppController::SetServices(nullptr);
+  Request::SetToast(nullptr);
   // The trace stays open to the last: scenes write to it while they go.
   script_.reset();
   screenshots_.reset();

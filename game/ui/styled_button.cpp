@@ -4,6 +4,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/ui/cursor_controller.h"
+#include "game/ui/event_controller.h"
 
 namespace vk::game {
 namespace {
@@ -70,11 +72,18 @@ void StyledButton::OnEnable() {
 }
 
 void StyledButton::OnPointerEnter(engine::PointerEventData& data) {
+  if (!data.synthetic) {
+    // While keys drive the menu the cursor is hidden, and a mouse resting under it must not take the focus.
+    if (!CursorController::Visible()) return;
+    // The mouse took over: arrows continue from here, and the old keyboard focus lets go.
+    EventController::SwitchImage(gameObject());
+  }
   Button::OnPointerEnter(data);
   Refresh();
 }
 
 void StyledButton::OnPointerExit(engine::PointerEventData& data) {
+  if (!data.synthetic && !CursorController::Visible()) return;
   Button::OnPointerExit(data);
   Refresh();
 }

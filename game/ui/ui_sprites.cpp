@@ -116,7 +116,87 @@ std::shared_ptr<engine::Sprite> MakeIcon(UiIcon icon) {
   return sprite;
 }
 
+// Smooth noise in 0..1 from a fixed lattice, for ridge lines.
+float ValueNoise(float x, uint32_t seed) {
+  auto hash = [seed](int32_t i) {
+    uint32_t h = static_cast<uint32_t>(i) * 374761393u + seed * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xFFFFu) / 65535.0f;
+  };
+  int32_t i = static_cast<int32_t>(std::floor(x));
+  float f = x - static_cast<float>(i);
+  float t = f * f * (3.0f - 2.0f * f);
+  return hash(i) + (hash(i + 1) - hash(i)) * t;
+}
+
+float Ridge(float x, uint32_t seed) {
+  float sum = 0.0f, amplitude = 0.5f, frequency = 1.0f;
+  for (int octave = 0; octave < 5; ++octave) {
+    sum += amplitude * ValueNoise(x * frequency, seed + static_cast<uint32_t>(octave) * 101u);
+    amplitude *= 0.5f;
+    frequency *= 2.1f;
+  }
+  return sum;
+}
+
+engine::Color Mix(engine::Color a, engine::Color b, float t) { return engine::Color::Lerp(a, b, t); }
+
 }  // namespace
+
+std::shared_ptr<engine::Sprite> UiSprites::Backdrop() {
+  static std::shared_ptr<engine::Sprite> sprite;
+  if (sprite) return sprite;
+  constexpr int W = 960, H = 540;
+  auto texture = std::make_shared<engine::Texture>(W, H);
+  texture->SetName("UiBackdrop");
+  auto& px = texture->MutablePixels();
+  const engine::Color skyTop{0.035f, 0.051f, 0.11f}, skyMid{0.14f, 0.12f, 0.27f}, horizon{0.94f, 0.47f, 0.26f};
+  struct Layer {
+    float base, height, scale;
+    uint32_t seed;
+    engine::Color color;
+  };
+  // Far ridges are lighter and bluer in the haze; the near one is nearly black.
+  const Layer layers[] = {
+      {0.42f, 0.22f, 3.0f, 11u, {0.29f, 0.22f, 0.38f}},
+      {0.33f, 0.20f, 4.5f, 23u, {0.16f, 0.13f, 0.25f}},
+      {0.22f, 0.18f, 6.0f, 37u, {0.075f, 0.07f, 0.14f}},
+      {0.10f, 0.14f, 8.0f, 51u, {0.03f, 0.035f, 0.07f}},
+  };
+  for (int y = 0; y < H; ++y) {
+    float v = static_cast<float>(y) / static_cast<float>(H - 1);  // 0 bottom, 1 top
+    engine::Color sky = v > 0.55f ? Mix(skyMid, skyTop, (v - 0.55f) / 0.45f) : Mix(horizon, skyMid, std::pow(v / 0.55f, 0.6f));
+    for (int x = 0; x < W; ++x) {
+      float u = static_cast<float>(x) / static_cast<float>(W - 1);
+      engine::Color c = sky;
+      // A faint sun glow low on the right.
+      float dx = u - 0.72f, dy = (v - 0.36f) * 0.5625f;
+      float glow = std::exp(-(dx * dx + dy * dy) * 60.0f);
+      c = c + engine::Color(1.0f, 0.62f, 0.35f, 0.0f) * (glow * 0.35f);
+      // Sparse stars high up.
+      uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
+      h = (h ^ (h >> 13)) * 1274126177u;
+      if (v > 0.6f && (h & 1023u) == 0u) c = Mix(c, engine::Color(0.9f, 0.92f, 1.0f), (v - 0.6f) * 1.6f);
+      for (const Layer& layer : layers) {
+        float top = layer.base + layer.height * Ridge(u * layer.scale, layer.seed);
+        float edge = std::clamp((top - v) * static_cast<float>(H) + 0.5f, 0.0f, 1.0f);
+        if (edge > 0.0f) {
+          // Haze: each ridge lightens toward its crest.
+          float haze = std::clamp((v - (top - 0.25f)) / 0.25f, 0.0f, 1.0f) * 0.25f;
+          c = Mix(c, Mix(layer.color, Mix(layer.color, horizon, 0.35f), haze), edge);
+        }
+      }
+      size_t i = (static_cast<size_t>(y) * W + static_cast<size_t>(x)) * 4;
+      px[i] = engine::Color::ToByte(c.r);
+      px[i + 1] = engine::Color::ToByte(c.g);
+      px[i + 2] = engine::Color::ToByte(c.b);
+      px[i + 3] = 255;
+    }
+  }
+  texture->Apply();
+  sprite = std::make_shared<engine::Sprite>(texture);
+  return sprite;
+}
 
 std::shared_ptr<engine::Sprite> UiSprites::Rounded() {
   static std::shared_ptr<engine::Sprite> sprite;

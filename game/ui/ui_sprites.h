@@ -27,6 +27,8 @@ class UiSprites {
   static std::shared_ptr<engine::Sprite> Shadow();
   // nullptr for UiIcon::None.
   static std::shared_ptr<engine::Sprite> Icon(UiIcon icon);
+  // Mountain ridges against a dusk sky, for menu backgrounds (16:9).
+  static std::shared_ptr<engine::Sprite> Backdrop();
 };
 
 }  // namespace vk::game

@@ -45,7 +45,7 @@ struct UiColors {
   static constexpr engine::Color TextOnAccent{0.09f, 0.067f, 0.043f, 1.0f};
   static constexpr engine::Color Focus{1.0f, 1.0f, 1.0f, 0.95f};
   static constexpr engine::Color Selection{0.455f, 0.788f, 0.969f, 1.0f};   // the chosen option (ice blue)
-  static constexpr engine::Color Blocker{0.016f, 0.024f, 0.043f, 0.72f};
+  static constexpr engine::Color Blocker{0.016f, 0.024f, 0.043f, 0.62f};
   static constexpr engine::Color Gold{1.0f, 0.812f, 0.31f, 1.0f};
 };
 

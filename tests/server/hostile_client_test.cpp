@@ -220,6 +220,23 @@ TEST_F(HostileClients, ConnectionsPastALimitAreRefusedAtOnce) {
   }
 }
 
+// A chunked body whose last chunk comes in two pieces (a client's writes may split anywhere) is
+// read like any other, also by a debug build.
+TEST_F(HostileClients, AChunkedBodySplitAnywhereIsRead) {
+  testkit::ServerProcess& server = world.SharedServer(Backend::Sqlite);
+  RawConnection connection(server.Port());
+  ASSERT_TRUE(connection.Send("POST /Develop/Vellimorsk.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                              "Content-Type: application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\n\r\n"
+                              "6\r\nhash=x\r\n0\r\n"));
+  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(connection.Send("\r"));
+  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(connection.Send("\n"));
+  const std::string answer = connection.ReadUntilClosed(3000ms);
+  EXPECT_EQ(RawConnection::Status(answer), "200") << answer;
+  EXPECT_NE(answer.find("<!--START-->\nAccess denied<!--END-->"), std::string::npos) << answer;
+}
+
 // Before: 404 with an empty body.
 TEST_F(HostileClients, WrongMethodsGet405WithAllowAndABody) {
   testkit::ServerProcess& server = world.SharedServer(Backend::Sqlite);
