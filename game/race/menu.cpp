@@ -11,6 +11,7 @@
 #include "game/race/controller.h"
 #include "game/race/info.h"
 #include "game/race/library.h"
+#include "game/ui/event_controller.h"
 #include "game/ui/styled_button.h"
 #include "game/ui/ui_style.h"
 
@@ -83,7 +84,11 @@ void Menu::OnCreate() {
 
 void Menu::OnOpen() { Refresh(); }
 
-void Menu::OnResume() { Refresh(); }
+void Menu::OnResume() {
+  // Back on top after the account window or the highscore table: Return no longer closes anything.
+  EventController::OnCancel(nullptr);
+  Refresh();
+}
 
 void Menu::Refresh() {
   bool finished = controller != nullptr && controller->racePhase == RacePhase::Finished;
@@ -108,6 +113,7 @@ void Menu::Continue() {
 
 void Menu::Restart() {
   if (controller != nullptr) controller->OnQuit();
+  EventController::Disable();
   TraceWriter::Write("menu", {{"action", "restart"}});
   Scene::Load(SceneName::Game);
 }

@@ -13,9 +13,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
-#include "engine/ui/input_pointer_source.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/core/log.h"
 #include "game/audio/car_audio.h"
@@ -38,6 +36,7 @@
 #include "game/race/summary.h"
 #include "game/race/timer.h"
 #include "game/race/ui.h"
+#include "game/ui/ui_root.h"
 #include "game/ui/ui_style.h"
 
 namespace vk::game {
@@ -46,11 +45,6 @@ using engine::GameObject;
 using engine::Vector3;
 
 namespace {
-
-engine::InputPointerSource& Pointers() {
-  static engine::InputPointerSource source;
-  return source;
-}
 
 // A plain body on the skeleton when the car's model cannot be had (its content is missing), so the
 // race still runs and the cameras have something to look at.
@@ -136,15 +130,13 @@ void RaceScene::Build(engine::Scene&) {
   MiniMap& miniMap = race.AddComponent<MiniMap>(&mapCameraObject.transform());
 
   // The display: its canvas, the countdown window and the curtain over everything until the road is in.
-  GameObject& canvas = UiStyle::Canvas("RaceCanvas", 10);
-  UI& ui = canvas.AddComponent<UI>();
-  ui.canvas = &canvas.transform();
+  UiRoot& root = UiRoot::Build("RaceUI", 10);
+  UI& ui = root.Canvas().AddComponent<UI>();
+  ui.canvas = &root.Windows();
   ui.minimap = minimap;
-  Countdown& countdown = Countdown::Build(canvas.transform());
-  GameObject& curtain = UiStyle::Stretched(canvas.transform(), "Curtain");
+  Countdown& countdown = Countdown::Build(root.Windows());
+  GameObject& curtain = UiStyle::Stretched(root.Canvas().transform(), "Curtain");
   curtain.AddComponent<engine::Image>(engine::Color(0.02f, 0.03f, 0.05f, 1.0f));
-  GameObject& events = GameObject::Create("EventSystem");
-  events.AddComponent<engine::EventSystem>().SetPointerSource(&Pointers());
 
   GameObject& setup = GameObject::Create("Initializer");
   Initializer& initializer = setup.AddComponent<Initializer>();

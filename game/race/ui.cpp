@@ -9,7 +9,6 @@
 #include "engine/ui/text.h"
 #include "game/car/car.h"
 #include "game/config/region.h"
-#include "game/race/communique.h"
 #include "game/race/controller.h"
 #include "game/race/countdown.h"
 #include "game/race/i_account_window.h"
@@ -18,6 +17,9 @@
 #include "game/race/menu.h"
 #include "game/race/summary.h"
 #include "game/race/timer.h"
+#include "game/ui/event_controller.h"
+#include "game/ui/loading_window.h"
+#include "game/ui/message_window.h"
 #include "game/ui/styled_button.h"
 #include "game/ui/ui_style.h"
 #include "game/ui/windows_controller.h"
@@ -48,12 +50,26 @@ void UI::Begin() {
   engine::Transform* container = canvas != nullptr ? canvas : &transform();
   windowsController = std::make_unique<WindowsController>(this, container, nullptr, true);
   windowsController->SetName("RaceUI");
+  // The navigation follows the windows only while the race stands (paused, counting down, finished);
+  // while it runs the keys drive the car.
+  WindowsController::Events events;
+  events.onOpen = [](Window& window) {
+    if (Library::controller != nullptr && Library::controller->IsPause()) {
+      EventController::Enable();
+      EventController::SwitchPage(&window.gameObject());
+    }
+  };
+  events.onClose = [](Window&) {
+    if (Library::controller == nullptr || !Library::controller->IsPause()) EventController::Disable();
+  };
+  windowsController->SetEvents(std::move(events));
   game = &InGameWindow::Build(*container, minimap);
   // The countdown is built on the same canvas by the race scene; keep the in-game window below it.
   game->transform().SetSiblingIndex(0);
   speedometer = game->speedometer;
   timer = game->clock;
   windowsController->Open(*game);
+  EventController::OnCancel(nullptr);
 }
 
 void UI::PrepareForTouch() {
@@ -111,36 +127,32 @@ void UI::ShowAccount(const Exp& exp) {
   if (!AccountBuilder()) return;  // no menus wired (tools): the pause menu alone
   Window& window = windowsController->Create(Template(accountTemplate, AccountBuilder()));
   if (auto* account = dynamic_cast<IAccountWindow*>(&window)) account->ShowAccount(true, exp, this);
+  WindowsController* windows = windowsController.get();
+  EventController::OnCancel([windows] { windows->Return(); });
 }
 
 void UI::ShowCommunique(const std::string& message) {
-  auto& window = windowsController->Create<Communique>(
-      Template(communiqueTemplate, [] { return Communique::BuildTemplate(true); }));
-  window.SetText(message);
+  auto& window = windowsController->Create<MessageWindow>(Template(communiqueTemplate, [] { return MessageWindow::BuildTemplate(); }));
+  window.SetMessage("", message);
 }
 
 void UI::Return() { windowsController->Return(); }
 
 Window* UI::Top() const { return windowsController ? windowsController->LastWindow() : nullptr; }
 
-bool UI::IsCommuniqueVisible() const {
-  auto* top = dynamic_cast<Communique*>(Top());
-  return top != nullptr && top->okButton != nullptr;
-}
+bool UI::IsCommuniqueVisible() const { return dynamic_cast<MessageWindow*>(Top()) != nullptr; }
 
 engine::WeakHandle<IConnectionController> UI::OpenConnectionStatus() {
-  auto& window = windowsController->Create<Communique>(
-      Template(loadingTemplate, [] { return Communique::BuildTemplate(false); }));
-  window.SetText(LoadingText(0.0f));
+  windowsController->Create(Template(loadingTemplate, [] { return LoadingWindow::BuildTemplate(); }));
   return HandleAs<UI>();
 }
 
 void UI::UpdateConnectionStatus(float progress) {
-  if (auto* top = dynamic_cast<Communique*>(Top())) top->SetText(LoadingText(progress));
+  if (auto* loading = dynamic_cast<LoadingWindow*>(Top())) loading->UpdateConnectionStatus(progress);
 }
 
 void UI::CloseConnectionStatus() {
-  if (auto* top = dynamic_cast<Communique*>(Top()); top != nullptr && top->okButton == nullptr) windowsController->Close(*top);
+  if (auto* loading = dynamic_cast<LoadingWindow*>(Top())) windowsController->Close(*loading);
 }
 
 void UI::ThrowConnectionError(const std::string& error) {
