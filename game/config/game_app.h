@@ -26,6 +26,7 @@ class PhysicsWorld;
 namespace vk::game {
 
 class IAppServices;
+class WaveFileOutput;
 class TraceWriter;
 class ScriptPlayer;
 
@@ -92,6 +93,7 @@ class GameApp {
   std::unique_ptr<TraceWriter> trace_;
   std::unique_ptr<ScriptPlayer> script_;
   std::unique_ptr<Screenshots> screenshots_;
+  std::unique_ptr<WaveFileOutput> waveOut_;  // --audio-out
   std::function<void()> menuStart_;
 };
 
