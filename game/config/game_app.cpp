@@ -16,6 +16,7 @@
 #include "engine/scene/game_object.h"
 #include "game/audio/music.h"
 #include "game/audio/sound_controller.h"
+#include "game/audio/wave_file_output.h"
 #include "game/config/app_controller.h"
 #include "game/config/app_services.h"
 #include "game/config/scene.h"
@@ -145,6 +146,10 @@ GameApp::GameApp(IAppServices* services, const RunOptions& options)
 }
 
 void GameApp::InstallRunOptions() {
+  if (options_.audioOut) {
+    waveOut_ = std::make_unique<WaveFileOutput>(*options_.audioOut, options_.frameSeconds);
+    runtime_->AddSystem(*waveOut_);
+  }
   if (options_.trace) {
     trace_ = std::make_unique<TraceWriter>(*options_.trace);
     TraceWriter::SetCurrent(trace_.get());
@@ -165,6 +170,7 @@ GameApp::~GameApp() {
   runtime_.reset();
   physics_.reset();
   audio_.reset();
+  waveOut_.reset();
   input_.reset();
   window_.reset();
   AppController::SetServices(nullptr);

@@ -25,6 +25,7 @@ class PhysicsWorld;
 namespace vk::game {
 
 class IAppServices;
+class WaveFileOutput;
 class TraceWriter;
 class ScriptPlayer;
 
@@ -87,6 +88,7 @@ class GameApp {
   std::unique_ptr<TraceWriter> trace_;
   std::unique_ptr<ScriptPlayer> script_;
   std::unique_ptr<Screenshots> screenshots_;
+  std::unique_ptr<WaveFileOutput> waveOut_;  // --audio-out
 };
 
 }  // namespace vk::game
