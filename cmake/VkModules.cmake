@@ -72,6 +72,22 @@ function(vk_bench name)
   endif()
 endfunction()
 
+# vk_fuzz(<name> DEPS <targets>...)
+# The libFuzzer target fuzz_<name> from the folder's *.cpp; built only in the fuzz tree
+# (scripts/fuzz.sh: clang with -DVK_FUZZ=ON). Seeds live in the folder's corpus/.
+function(vk_fuzz name)
+  if(NOT VK_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_executable(fuzz_${name} ${sources})
+  target_include_directories(fuzz_${name} PRIVATE "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(fuzz_${name} PRIVATE ${A_DEPS})
+  target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+endfunction()
+
 macro(vk_add_module_dirs)
   set(_vk_dirs "")
   if(VK_FUZZ)
@@ -79,6 +95,7 @@ macro(vk_add_module_dirs)
     file(GLOB _found LIST_DIRECTORIES false CONFIGURE_DEPENDS
       "${CMAKE_SOURCE_DIR}/engine/*/CMakeLists.txt"
       "${CMAKE_SOURCE_DIR}/game/*/CMakeLists.txt"
+      "${CMAKE_SOURCE_DIR}/server/CMakeLists.txt"
       "${CMAKE_SOURCE_DIR}/fuzz/*/CMakeLists.txt")
   else()
     file(GLOB _found LIST_DIRECTORIES false CONFIGURE_DEPENDS

@@ -1,8 +1,5 @@
 #include "server/game_server.h"
 
-#include <httplib.h>
-#include <sys/socket.h>
-
 #include <chrono>
 
 #include "server/account_page.h"
@@ -46,16 +43,6 @@ std::string DescribeDatabase(const std::string& location) {
   return shown;
 }
 
-// The library listens with a backlog of 5: a burst of new connections (players coming back
-// after a restart, a load test) then waits a whole second for SYN retries. Listening again on
-// the bound socket raises the backlog.
-template <class Base>
-class WideBacklog : public Base {
-public:
-  using Base::Base;
-  void Widen() { ::listen(this->svr_sock_, SOMAXCONN); }
-};
-
 }  // namespace
 
 GameServer::GameServer(const ServerSettings& settings, Logger& logger) : settings(settings), logger(logger) {
@@ -83,79 +70,65 @@ GameServer::GameServer(const ServerSettings& settings, Logger& logger) : setting
   highscores = std::make_unique<HighscorePage>(*database, logger, settings.maxMapId);
   accounts = std::make_unique<AccountPage>(*database, *hasher, *words, settings.limits, logger);
 
-  if (settings.tlsCertificate.empty()) {
-    http = std::make_unique<WideBacklog<httplib::Server>>();
-  } else {
-    auto secure =
-        std::make_unique<WideBacklog<httplib::SSLServer>>(settings.tlsCertificate.c_str(), settings.tlsKey.c_str());
-    if (!secure->is_valid())
-      throw StartupError("Cannot load the TLS certificate " + settings.tlsCertificate + " and key " + settings.tlsKey);
-    http = std::move(secure);
-  }
-
-  const auto threads = static_cast<std::size_t>(settings.threads);
-  http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  // Answers are one small write; waiting to coalesce them only adds a delayed-ACK round trip.
-  http->set_tcp_nodelay(true);
-  // The library's default adds SO_REUSEPORT, with which a second server on the same port
-  // would start without complaint and take half of the connections.
-  http->set_socket_options([](int socket) {
-    const int yes = 1;
-    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  http->set_payload_max_length(maxBodyBytes);
-  http->set_keep_alive_max_count(1000);
-  http->set_keep_alive_timeout(5);
-  http->set_read_timeout(5);
-  http->set_write_timeout(5);
-  http->Post(highscorePath, [this](const httplib::Request& q, httplib::Response& a) { HandleForm(q, a, false); });
-  http->Post(accountPath, [this](const httplib::Request& q, httplib::Response& a) { HandleForm(q, a, true); });
-  http->Get("/health", [this](const httplib::Request&, httplib::Response& a) { HandleHealth(a); });
-  http->set_exception_handler([this](const httplib::Request&, httplib::Response& a, std::exception_ptr) {
-    this->logger.Error("unexpected failure while answering a request");
-    a.status = 500;
-    a.set_content("", "text/plain");
-  });
-  if (logger.Enabled(LogLevel::Debug)) {
-    // The path only: bodies and query strings may hold passwords or tokens.
-    http->set_logger([this](const httplib::Request& q, const httplib::Response& a) {
-      this->logger.Debug(q.method + " " + q.path + " " + std::to_string(a.status) + " from " + q.remote_addr);
-    });
+  HttpServer::Limits limits;
+  limits.workers = settings.threads;
+  limits.maxBodyBytes = maxBodyBytes;
+  limits.requestDeadline = settings.requestDeadline;
+  limits.maxConnections = settings.maxConnections;
+  limits.maxConnectionsPerAddress = settings.maxConnectionsPerAddress;
+  try {
+    http = std::make_unique<HttpServer>(
+        limits, [this](const HttpServer::Request& request) { return Answer(request); }, logger, settings.tlsCertificate,
+        settings.tlsKey);
+  } catch (const std::runtime_error& error) {
+    throw StartupError(error.what());
   }
 }
 
 GameServer::~GameServer() = default;
 
 int GameServer::Bind() {
-  int port = settings.listenPort;
-  if (port == 0) {
-    port = http->bind_to_any_port(settings.listenHost);
-    if (port <= 0) port = -1;
-  } else if (!http->bind_to_port(settings.listenHost, port)) {
-    port = -1;
-  }
-  if (port < 0)
+  int port = -1;
+  try {
+    port = http->Bind(settings.listenHost, settings.listenPort);
+  } catch (const std::runtime_error& error) {
     throw StartupError("Cannot listen on " + settings.listenHost + ":" + std::to_string(settings.listenPort) +
-                       " (address in use or not on this machine)");
-  if (auto* plain = dynamic_cast<WideBacklog<httplib::Server>*>(http.get())) plain->Widen();
-  if (auto* secure = dynamic_cast<WideBacklog<httplib::SSLServer>*>(http.get())) secure->Widen();
+                       " (" + error.what() + ")");
+  }
   logger.Info(std::string("serving ") + Scheme() + "://" + settings.listenHost + ":" + std::to_string(port));
   return port;
 }
 
-bool GameServer::Run() { return http->listen_after_bind(); }
+bool GameServer::Run() {
+  http->Run();
+  return true;
+}
 
-void GameServer::Stop() { http->stop(); }
+void GameServer::Stop() { http->Stop(); }
 
-void GameServer::HandleForm(const httplib::Request& request, httplib::Response& response, bool accountPage) {
+HttpServer::Answer GameServer::Answer(const HttpServer::Request& request) {
+  const bool highscorePage = request.path == highscorePath;
+  const bool accountPage = request.path == accountPath;
+  if (highscorePage || accountPage) {
+    if (request.method == "POST") return HandleForm(request, accountPage);
+    return {405, "text/plain; charset=utf-8", "This page takes POST forms only.\n", {{"Allow", "POST"}}};
+  }
+  if (request.path == "/health") {
+    if (request.method == "GET") return HandleHealth();
+    return {405, "text/plain; charset=utf-8", "The health check takes GET only.\n", {{"Allow", "GET"}}};
+  }
+  return {404, "text/plain; charset=utf-8", "Not found.\n", {}};
+}
+
+HttpServer::Answer GameServer::HandleForm(const HttpServer::Request& request, bool accountPage) {
   std::string page;
   try {
-    if (!IsFormContentType(request.get_header_value("Content-Type")))
+    if (!IsFormContentType(request.contentType))
       throw RequestError("Expected a form (application/x-www-form-urlencoded)");
     const Form form = Form::Parse(request.body);
     const std::string* hash = form.Find(FieldNames::hash);
     if (hash == nullptr || !secretCheck->Matches(*hash)) {
-      logger.Warning("refused a request with a wrong hash from " + request.remote_addr);
+      logger.Warning("refused a request with a wrong hash from " + request.remoteAddress);
       throw RequestError("Access denied");
     }
     if (form.Require(FieldNames::game) != "Vellimorsk") throw RequestError("Unknown game");
@@ -163,7 +136,7 @@ void GameServer::HandleForm(const httplib::Request& request, httplib::Response& 
     const auto minVersion = InputRules::ParseInteger(form.Require(FieldNames::minVersion));
     if (!minVersion || *minVersion < 0) throw RequestError("Incorrect min_version");
     const std::string& action = form.Require(FieldNames::serverAction);
-    page = Payload::Success(accountPage ? accounts->Answer(action, form, request.remote_addr)
+    page = Payload::Success(accountPage ? accounts->Answer(action, form, request.remoteAddress)
                                         : highscores->Answer(action, form));
   } catch (const RequestError& refusal) {
     page = Payload::Failure(refusal.what());
@@ -176,22 +149,22 @@ void GameServer::HandleForm(const httplib::Request& request, httplib::Response& 
   }
   // Refusals are answered with 200 too: the game reads the message from the payload, while it
   // treats an HTTP error as a lost connection and would show nothing.
-  response.set_content(page, "text/html; charset=utf-8");
+  return {200, "text/html; charset=utf-8", std::move(page), {}};
 }
 
-void GameServer::HandleHealth(httplib::Response& response) {
+HttpServer::Answer GameServer::HandleHealth() {
   const std::string kind = database->Kind();
   try {
     database->Ping();
     const int version = database->StoredSchemaVersion();
-    response.set_content(R"({"status":"ok","database":")" + kind + R"(","databaseState":"ok","schemaVersion":)" +
-                             std::to_string(version) + "}",
-                         "application/json");
+    return {200, "application/json",
+            R"({"status":"ok","database":")" + kind + R"(","databaseState":"ok","schemaVersion":)" +
+                std::to_string(version) + "}",
+            {}};
   } catch (const DatabaseError& error) {
     logger.Error(std::string("health check: ") + error.what());
-    response.status = 503;
-    response.set_content(R"({"status":"unavailable","database":")" + kind + R"(","databaseState":"unreachable"})",
-                         "application/json");
+    return {503, "application/json",
+            R"({"status":"unavailable","database":")" + kind + R"(","databaseState":"unreachable"})", {}};
   }
 }
 

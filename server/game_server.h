@@ -3,13 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "server/http_server.h"
 #include "server/server_settings.h"
-
-namespace httplib {
-class Request;
-class Response;
-class Server;
-}  // namespace httplib
 
 namespace vk::server {
 
@@ -31,6 +26,7 @@ public:
 //   POST /Develop/Vellimorsk.php    highscores
 //   POST /Develop/PlinxAccount.php  accounts
 //   GET  /health                    200 with the database state, 503 when it cannot answer
+// Any other method on these paths is answered 405 with an Allow header, any other path 404.
 class GameServer {
 public:
   // Opens the database (creating or upgrading its schema) and prepares the pages.
@@ -48,9 +44,12 @@ public:
 
   const char* Scheme() const { return settings.tlsCertificate.empty() ? "http" : "https"; }
 
+  // The answer to one request; what every connection's request goes through.
+  HttpServer::Answer Answer(const HttpServer::Request& request);
+
 private:
-  void HandleForm(const httplib::Request& request, httplib::Response& response, bool accounts);
-  void HandleHealth(httplib::Response& response);
+  HttpServer::Answer HandleForm(const HttpServer::Request& request, bool accounts);
+  HttpServer::Answer HandleHealth();
 
   ServerSettings settings;
   Logger& logger;
@@ -60,7 +59,7 @@ private:
   std::unique_ptr<Database> database;
   std::unique_ptr<HighscorePage> highscores;
   std::unique_ptr<AccountPage> accounts;
-  std::unique_ptr<httplib::Server> http;
+  std::unique_ptr<HttpServer> http;
 };
 
 }  // namespace vk::server

@@ -1,5 +1,6 @@
 #include "server/input_rules.h"
 
+#include "server/form.h"
 #include "server/nick_word_list.h"
 
 namespace vk::server {
@@ -10,49 +11,105 @@ bool IsAsciiAlnum(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// RFC 5322 atext, plus any byte of a multi-byte UTF-8 letter (the form already checked the
-// encoding).
-bool IsLocalChar(unsigned char c) {
-  if (IsAsciiAlnum(c) || c >= 0x80) return true;
+// The game checks an e-mail before it sends it: the whole text must be one addr-spec of RFC 5322
+// with UTF-8 where RFC 6532 allows it. The server accepts exactly the same addresses (a player who
+// passes the game's check is never refused for the format), so this is that grammar again, kept
+// in step by a shared table of cases in the tests and a differential fuzz target:
+//   addr-spec = (dot-atom / quoted-string) "@" (dot-atom / domain-literal)
+class MailCursor {
+public:
+  explicit MailCursor(std::string_view text) : text(text) {}
+  bool AtEnd() const { return at >= text.size(); }
+  unsigned char Peek() const { return AtEnd() ? 0 : static_cast<unsigned char>(text[at]); }
+  void Advance(std::size_t count = 1) { at += count; }
+  std::size_t Position() const { return at; }
+
+  // The length of a multi-byte UTF-8 character at the cursor, or 0.
+  std::size_t NonAscii() const {
+    if (Peek() < 0x80) return 0;
+    for (std::size_t length = 2; length <= 4 && at + length <= text.size(); ++length)
+      if (IsValidUtf8(text.substr(at, length))) return length;
+    return 0;
+  }
+
+private:
+  std::string_view text;
+  std::size_t at = 0;
+};
+
+bool IsAtext(unsigned char c) {
+  if (IsAsciiAlnum(c)) return true;
   static constexpr std::string_view specials = "!#$%&'*+-/=?^_`{|}~";
   return specials.find(static_cast<char>(c)) != std::string_view::npos;
 }
+bool IsQtext(unsigned char c) { return c == 33 || (c >= 35 && c <= 91) || (c >= 93 && c <= 126); }
+bool IsDtext(unsigned char c) { return (c >= 33 && c <= 90) || (c >= 94 && c <= 126); }
+bool IsWsp(unsigned char c) { return c == ' ' || c == '\t'; }
+bool IsVchar(unsigned char c) { return c >= 33 && c <= 126; }
 
-bool IsDomainChar(unsigned char c) { return IsAsciiAlnum(c) || c == '-' || c >= 0x80; }
+bool Atoms(MailCursor& cursor) {
+  const std::size_t start = cursor.Position();
+  for (;;) {
+    if (IsAtext(cursor.Peek())) cursor.Advance();
+    else if (const std::size_t length = cursor.NonAscii()) cursor.Advance(length);
+    else break;
+  }
+  return cursor.Position() > start;
+}
 
-bool DotSeparated(std::string_view text, bool (*allowed)(unsigned char), std::size_t maxLabel) {
-  if (text.empty()) return false;
-  std::size_t labelStart = 0;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i == text.size() || text[i] == '.') {
-      const std::size_t length = i - labelStart;
-      if (length == 0 || length > maxLabel) return false;
-      labelStart = i + 1;
-    } else if (!allowed(static_cast<unsigned char>(text[i]))) {
-      return false;
-    }
+// dot-atom-text = 1*atext *("." 1*atext)
+bool DotAtom(MailCursor& cursor) {
+  if (!Atoms(cursor)) return false;
+  while (cursor.Peek() == '.') {
+    cursor.Advance();
+    if (!Atoms(cursor)) return false;
   }
   return true;
+}
+
+// A quoted-string (with quoted pairs) or a domain-literal (without) from its opening to its
+// closing character; blanks and UTF-8 beyond ASCII are allowed inside.
+bool Delimited(MailCursor& cursor, char open, char close, bool (*text)(unsigned char), bool quotedPairs) {
+  if (cursor.Peek() != static_cast<unsigned char>(open)) return false;
+  cursor.Advance();
+  while (!cursor.AtEnd()) {
+    unsigned char c = cursor.Peek();
+    if (c == static_cast<unsigned char>(close)) {
+      cursor.Advance();
+      return true;
+    }
+    if (quotedPairs && c == '\\') {
+      cursor.Advance();
+      c = cursor.Peek();
+      if (IsVchar(c) || IsWsp(c)) {
+        cursor.Advance();
+        continue;
+      }
+    } else if (text(c) || IsWsp(c)) {
+      cursor.Advance();
+      continue;
+    }
+    const std::size_t length = cursor.NonAscii();
+    if (length == 0) return false;
+    cursor.Advance(length);
+  }
+  return false;
+}
+
+bool IsAddrSpec(std::string_view email) {
+  MailCursor cursor(email);
+  if (!(cursor.Peek() == '"' ? Delimited(cursor, '"', '"', IsQtext, true) : DotAtom(cursor))) return false;
+  if (cursor.Peek() != '@') return false;
+  cursor.Advance();
+  if (!(cursor.Peek() == '[' ? Delimited(cursor, '[', ']', IsDtext, false) : DotAtom(cursor))) return false;
+  return cursor.AtEnd();
 }
 
 }  // namespace
 
 std::optional<std::string> InputRules::CheckEmail(std::string_view email) {
   if (email.size() > maxEmailLength) return "Email is too long";
-  const std::size_t at = email.find('@');
-  if (at == std::string_view::npos || email.find('@', at + 1) != std::string_view::npos)
-    return "Incorrect email format";
-  const std::string_view local = email.substr(0, at);
-  const std::string_view domain = email.substr(at + 1);
-  if (local.size() > 64 || !DotSeparated(local, IsLocalChar, 64)) return "Incorrect email format";
-  if (!DotSeparated(domain, IsDomainChar, 63)) return "Incorrect email format";
-  std::size_t labelStart = 0;
-  for (std::size_t i = 0; i <= domain.size(); ++i) {
-    if (i == domain.size() || domain[i] == '.') {
-      if (domain[labelStart] == '-' || domain[i - 1] == '-') return "Incorrect email format";
-      labelStart = i + 1;
-    }
-  }
+  if (!IsAddrSpec(email)) return "Incorrect email format";
   return std::nullopt;
 }
 

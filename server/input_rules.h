@@ -17,8 +17,9 @@ public:
   static constexpr std::size_t maxNickLength = 24;
   static constexpr std::size_t maxPasswordLength = 128;
 
-  // One plain address: a dot-separated local part, '@', dot-separated domain labels. Letters
-  // outside ASCII are allowed in both halves; blanks, quotes, comments and display names are not.
+  // At most 254 bytes, and exactly one addr-spec as the game checks it before sending: a
+  // dot-atom or quoted local part, '@', a dot-atom or bracketed domain, UTF-8 allowed; display
+  // names, comments and blanks around the address are not.
   static std::optional<std::string> CheckEmail(std::string_view email);
   // The e-mail as stored and looked up: ASCII letters in lower case, so the same address typed
   // with other capitals finds the same account.

@@ -19,6 +19,23 @@ const char* LevelName(LogLevel level) {
 
 }  // namespace
 
+std::string EscapeForLog(std::string_view message) {
+  std::string out;
+  out.reserve(message.size());
+  for (const char c : message) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || c == '\\') {
+      static constexpr char hex[] = "0123456789abcdef";
+      out += "\\x";
+      out.push_back(hex[byte >> 4]);
+      out.push_back(hex[byte & 15]);
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
 std::optional<LogLevel> ParseLogLevel(std::string_view text) {
   if (text == "error") return LogLevel::Error;
   if (text == "warning") return LogLevel::Warning;
@@ -39,9 +56,10 @@ void Logger::Write(LogLevel lineLevel, std::string_view message) {
   gmtime_r(&seconds, &utc);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &utc);
+  const std::string text = EscapeForLog(message);
   std::lock_guard lock(mutex);
   std::fprintf(out, "%s.%03dZ %s %.*s\n", stamp, static_cast<int>(millis), LevelName(lineLevel),
-               static_cast<int>(message.size()), message.data());
+               static_cast<int>(text.size()), text.data());
   std::fflush(out);
 }
 

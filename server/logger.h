@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vk::server {
@@ -12,7 +13,11 @@ enum class LogLevel { Error = 0, Warning = 1, Info = 2, Debug = 3 };
 
 std::optional<LogLevel> ParseLogLevel(std::string_view text);
 
-// Timestamped lines on one stream, safe to use from every request thread. Callers never pass
+// The message with every control character and backslash written as \xNN, so that nothing a
+// client sends (a path, an address, a field name) can end a log line or start a forged one.
+std::string EscapeForLog(std::string_view message);
+
+// Timestamped lines on one stream, one line per message (see EscapeForLog), safe to use from every request thread. Callers never pass
 // passwords, tokens, the shared secret or raw form bodies here.
 class Logger {
 public:

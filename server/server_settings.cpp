@@ -75,8 +75,24 @@ const Option options[] = {
        if (!cost) throw SettingsError(source + ": expected min, interactive, moderate or sensitive, got \"" + v + "\"");
        s.passwordCost = *cost;
      }},
-    {"--threads", "VELLIMORSK_SERVER_THREADS", "N", "request threads, the most connections served at once (default 64)",
+    {"--threads", "VELLIMORSK_SERVER_THREADS", "N",
+     "threads computing answers (default 16); open connections hold no thread",
      [](ServerSettings& s, const std::string& v, const std::string& source) { s.threads = Number(v, source, 1, 1024); }},
+    {"--request-deadline", "VELLIMORSK_SERVER_REQUEST_DEADLINE", "SECONDS",
+     "time a client has to send a whole request, however slowly its bytes come (default 10)",
+     [](ServerSettings& s, const std::string& v, const std::string& source) {
+       s.requestDeadline = std::chrono::seconds(Number(v, source, 1, 300));
+     }},
+    {"--max-connections", "VELLIMORSK_SERVER_MAX_CONNECTIONS", "N",
+     "open connections in total; one more is answered 503 and closed (default 10000)",
+     [](ServerSettings& s, const std::string& v, const std::string& source) {
+       s.maxConnections = Number(v, source, 1, 1000000);
+     }},
+    {"--max-connections-per-address", "VELLIMORSK_SERVER_MAX_CONNECTIONS_PER_ADDRESS", "N",
+     "open connections from one client address (default 256)",
+     [](ServerSettings& s, const std::string& v, const std::string& source) {
+       s.maxConnectionsPerAddress = Number(v, source, 1, 1000000);
+     }},
     {"--db-connections", "VELLIMORSK_SERVER_DB_CONNECTIONS", "N", "database connections of this process (default 8)",
      [](ServerSettings& s, const std::string& v, const std::string& source) {
        s.databaseConnections = Number(v, source, 1, 256);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -30,7 +31,10 @@ struct ServerSettings {
   std::string tlsKey;
   LogLevel logLevel = LogLevel::Info;
   PasswordCost passwordCost = PasswordCost::Interactive;
-  int threads = 64;  // one per open connection: a keep-alive connection holds its thread
+  int threads = 16;  // workers computing answers; open connections hold none
+  std::chrono::milliseconds requestDeadline{10000};  // from a request's first byte (or the last answer) to its last
+  int maxConnections = 10000;
+  int maxConnectionsPerAddress = 256;
   int databaseConnections = 8;
   int concurrentHashes = 4;
   std::string nickWordsPath;

@@ -1,18 +1,27 @@
-// Drawing cost of a 200,000-triangle fogged scene with 50 UI texts at 1280 x 720, on a private X server
-// with Mesa's software renderer (the same set-up as the picture tests; a GPU is far faster).
+// Drawing cost at 1280 x 720 on a private X server with Mesa's software renderer (the same set-up as the
+// picture tests; a GPU is far faster; the renderer runs eight threads unless LP_NUM_THREADS says otherwise).
+//   BM_DemoFrame/<level>: the demo scene at each graphics quality level, with frame blending on as the
+//     demo has it (and off for the default level). cpu_ms is the CPU time of the whole process per frame,
+//     the renderer's threads included: the figure a frame costs a machine without a GPU.
+//   BM_FoggedSceneWith50Texts: 200,000 fogged triangles with 50 UI texts.
 // Counters: fps (frames per second over the whole frame, swap included), scene_ms and ui_ms (time per
 // frame in the cameras and in the UI, each waited out on the GPU), layouts (text layouts built per frame
-// once running; 0 shows the layout cache at work).
+// once running; 0 shows the layout cache at work), draws and culled (draw calls, and draw items left out
+// because they lay outside a camera's view).
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/motion_blur.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/window.h"
@@ -24,12 +33,15 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_element.h"
+#include "game/demo/demo_scene.h"
 #include "tests/engine/render/virtual_display.h"
 
 namespace vk::engine {
 namespace {
 
 testing::VirtualDisplay& Display() {
+  // Eight threads of the software renderer unless told otherwise, so figures compare across machines.
+  setenv("LP_NUM_THREADS", "8", 0);
   static testing::VirtualDisplay display(1280, 720);
   return display;
 }
@@ -139,6 +151,8 @@ void RunFrames(benchmark::State& state, Runtime& runtime, Window& window, const 
     ui += window.Pipeline().LastFrame().overlaySeconds;
     triangles = static_cast<int64_t>(window.Pipeline().LastFrame().triangles);
   }
+  state.counters["draws"] = window.Pipeline().LastFrame().drawCalls;
+  state.counters["culled"] = window.Pipeline().LastFrame().culled;
   int layoutsAfter = 0;
   for (Text* t : texts) layoutsAfter += t->LayoutCount();
   double frames = static_cast<double>(state.iterations());
@@ -160,6 +174,55 @@ void BM_FoggedSceneWith50Texts(benchmark::State& state) {
   state.SetLabel(state.range(0) != 0 ? "sun shadows on" : "sun shadows off");
 }
 BENCHMARK(BM_FoggedSceneWith50Texts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+// The demo as `vellimorsk demo` shows it, after its title has slid in and the car has begun to drift.
+void BM_DemoFrame(benchmark::State& state) {
+  Runtime runtime;
+  std::unique_ptr<Window> window = OpenWindow(state);
+  if (!window) return;
+  window->Pipeline().SetWaitForGpu(false);
+  int level = static_cast<int>(state.range(0));
+  bool blur = state.range(1) != 0;
+  QualitySettings::SetLevel(level);
+  game::DemoScene::Objects scene = game::DemoScene::Build();
+  scene.camera->gameObject().GetComponent<MotionBlur>()->SetEnabled(blur);
+  runtime.AddSystem(*window);
+  for (int i = 0; i < 60; ++i) runtime.Frame(1.0f / 60.0f);
+  double cpu = ProcessCpuSeconds();
+  int draws = 0, culled = 0;
+  size_t triangles = 0;
+  for (auto _ : state) {
+    runtime.Frame(1.0f / 60.0f);
+    draws = window->Pipeline().LastFrame().drawCalls;
+    culled = window->Pipeline().LastFrame().culled;
+    triangles = window->Pipeline().LastFrame().triangles;
+  }
+  cpu = ProcessCpuSeconds() - cpu;
+  double frames = static_cast<double>(state.iterations());
+  state.counters["cpu_ms"] = cpu * 1000.0 / frames;
+  state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+  state.counters["draws"] = draws;
+  state.counters["culled"] = culled;
+  state.counters["triangles"] = static_cast<double>(triangles);
+  state.SetLabel(QualitySettings::Name(level) + (blur ? ", frame blending" : ", no frame blending"));
+  runtime.RemoveSystem(*window);
+  QualitySettings::SetLevel(QualitySettings::kDefaultLevel);
+}
+BENCHMARK(BM_DemoFrame)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({2, 1})
+    ->Args({3, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_50TextsOnly(benchmark::State& state) {
   Runtime runtime;

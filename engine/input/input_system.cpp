@@ -529,7 +529,20 @@ float InputSystem::GetAxis(std::string_view name) const {
   }
   float best = 0.0f;
   for (const AxisBinding& binding : axis->bindings) KeepStrongest(best, Evaluate(binding));
+  for (const auto& [scripted, value] : scriptedAxes_) {
+    if (scripted == name) KeepStrongest(best, value);
+  }
   return best;
+}
+
+void InputSystem::SetScriptedAxis(std::string_view name, float value) {
+  for (auto& entry : scriptedAxes_) {
+    if (entry.first == name) {
+      entry.second = value;
+      return;
+    }
+  }
+  scriptedAxes_.emplace_back(std::string(name), value);
 }
 
 void InputSystem::SetCursorVisible(bool visible) {

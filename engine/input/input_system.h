@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/vector2.h"
@@ -87,6 +88,11 @@ class InputSystem : public IFrameSystem {
   bool CursorVisible() const { return cursorVisible_; }
   void SetCursorVisible(bool visible);
 
+  // Scripted input (played back from a file): an axis held at `value` on top of its bindings until set
+  // again (0 lets go), and the accelerometer's reading replaced until a device reports again.
+  void SetScriptedAxis(std::string_view name, float value);
+  void SetAcceleration(Vector3 acceleration) { acceleration_ = acceleration; }
+
   // Platform accelerometer reading (m/s^2 in device axes, positive away from the ground at rest) turned
   // into the screen frame and units of Acceleration().
   static Vector3 AccelerationOnScreen(Vector3 deviceReading, DisplayOrientation orientation);
@@ -151,6 +157,7 @@ class InputSystem : public IFrameSystem {
   std::vector<SDL_Event> queued_;
   std::vector<SDL_Event> applying_;
   mutable std::vector<std::string> unknownAxes_;
+  std::vector<std::pair<std::string, float>> scriptedAxes_;
 };
 
 }  // namespace vk::engine

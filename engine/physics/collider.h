@@ -10,6 +10,7 @@
 
 #include "engine/core/quaternion.h"
 #include "engine/physics/bullet_deleter.h"
+#include "engine/physics/contact_listeners.h"
 #include "engine/core/vector3.h"
 #include "engine/physics/bounds.h"
 #include "engine/scene/component.h"
@@ -81,6 +82,7 @@ class Collider : public Component {
   Quaternion syncedRotation_;
   Vector3 syncedScale_ = Vector3::One();
   bool shapeDirty_ = true;
+  ContactListeners listeners_;  // used while the collider is not part of a body
 };
 
 }  // namespace vk::engine

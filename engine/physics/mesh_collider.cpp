@@ -8,13 +8,14 @@
 #include <string>
 
 #include "engine/physics/bounds.h"
+#include "engine/physics/grid_triangle_mesh_shape.h"
 
 namespace vk::engine {
 
 struct MeshCollider::BulletMesh {
   std::shared_ptr<const TriangleMesh> mesh;  // keeps the arrays Bullet points into alive
   btTriangleIndexVertexArray array;
-  std::unique_ptr<btBvhTriangleMeshShape> shape;
+  std::unique_ptr<GridTriangleMeshShape> shape;
   // Which triangle edges are inside the surface: contacts there get the face's normal, so a wheel
   // rolling across the mesh does not bump on the seams between triangles.
   btTriangleInfoMap edges;
@@ -24,7 +25,7 @@ struct MeshCollider::BulletMesh {
         array(static_cast<int>(mesh->TriangleCount()), const_cast<int*>(mesh->indices.data()),
               3 * static_cast<int>(sizeof(int32_t)), static_cast<int>(mesh->vertices.size()),
               const_cast<float*>(&mesh->vertices.data()->x), static_cast<int>(sizeof(Vector3))) {
-    shape = std::make_unique<btBvhTriangleMeshShape>(&array, true, true);
+    shape = std::make_unique<GridTriangleMeshShape>(&array);
     btGenerateInternalEdgeInfo(shape.get(), &edges);
   }
 };

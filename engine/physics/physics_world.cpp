@@ -4,10 +4,12 @@
 //        the step | contacts and triggers | ray casts
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <tuple>
 
 #include "engine/core/log.h"
@@ -15,6 +17,7 @@
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision_listener.h"
+#include "engine/physics/grid_triangle_mesh_shape.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/trigger_listener.h"
 #include "engine/scene/game_object.h"
@@ -54,11 +57,28 @@ void Erase(std::vector<T*>& list, T* item) {
 
 // ---------------------------------------------------------------------------------------------- Bullet set-up
 
+// Bullet's solver with its per-step pools made large up front: they only ever grow, and a step with
+// more contacts than any before would otherwise allocate in the middle of a drive. Capacity only:
+// nothing the solver computes changes.
+struct ReservedSolver : btSequentialImpulseConstraintSolver {
+  ReservedSolver() {
+    m_tmpSolverBodyPool.reserve(64);
+    m_tmpSolverContactConstraintPool.reserve(512);
+    m_tmpSolverNonContactConstraintPool.reserve(64);
+    m_tmpSolverContactFrictionConstraintPool.reserve(1024);
+    m_tmpSolverContactRollingFrictionConstraintPool.reserve(512);
+    m_orderTmpConstraintPool.reserve(512);
+    m_orderNonContactConstraintPool.reserve(64);
+    m_orderFrictionConstraintPool.reserve(1024);
+    m_tmpConstraintSizesPool.reserve(64);
+  }
+};
+
 struct PhysicsWorld::Bullet {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  ReservedSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 };
 
@@ -292,6 +312,7 @@ void PhysicsWorld::Rebuild(RigidBody& body) {
 void PhysicsWorld::SyncTransforms() {
   if (structureDirty_) {
     structureDirty_ = false;
+    aabbsCurrent_ = false;
     // Bodies whose parts change leave Bullet before the old shapes go.
     for (Collider* c : colliders_) {
       if (c->shapeDirty_ && c->attachedBody_ != nullptr) {
@@ -319,6 +340,7 @@ void PhysicsWorld::SyncTransforms() {
     b->body_->setInterpolationWorldTransform(pose);
     b->syncedPosition_ = p;
     b->syncedRotation_ = q;
+    aabbsCurrent_ = false;
   }
   for (Collider* c : colliders_) {
     if (!c->object_) continue;
@@ -329,8 +351,18 @@ void PhysicsWorld::SyncTransforms() {
     c->syncedPosition_ = p;
     c->syncedRotation_ = q;
     bullet_->world.updateSingleAabb(c->object_.get());
+    aabbsCurrent_ = false;
   }
-  bullet_->world.updateAabbs();
+  // The boxes of moving objects, in Bullet's own order (as its update would), for the ray casts before
+  // the next step. Static boxes are current already: they are set whenever one of them moves, and a
+  // second update with nothing moved since the first would set every box to what it holds.
+  if (!aabbsCurrent_) {
+    btCollisionObjectArray& objects = bullet_->world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+      if (!objects[i]->isStaticObject()) bullet_->world.updateSingleAabb(objects[i]);
+    }
+  }
+  aabbsCurrent_ = true;
   syncedFrame_ = Time::FrameCount();
   syncedStep_ = Time::FixedStepCount();
 }
@@ -357,6 +389,7 @@ void PhysicsWorld::PhysicsStep(float seconds) {
     if (b->body_->getMotionState() != nullptr) b->body_->getMotionState()->setWorldTransform(pose);
   }
   // Exactly one simulation step of the given length.
+  aabbsCurrent_ = false;
   bullet_->world.stepSimulation(seconds, 0, seconds);
   ++stepCount_;
   WriteBack();
@@ -389,19 +422,26 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childInd
   return nullptr;
 }
 
+const std::vector<ContactListeners::Entry>& PhysicsWorld::ListenersOf(Collider& c) {
+  if (RigidBody* body = c.AttachedRigidBody()) return body->listeners_.For(body->gameObject());
+  return c.listeners_.For(c.gameObject());
+}
+
 namespace {
 
-template <class Listener, class Call>
-void Notify(GameObject& object, Call call) {
-  for (const auto& component : object.Components()) {
-    if (!component->IsActiveAndEnabled()) continue;
-    if (auto* listener = dynamic_cast<Listener*>(component.get())) call(*listener);
+// Entries are walked by index on a list that no callback can change (see ContactListeners).
+template <class Call>
+void NotifyCollision(const std::vector<ContactListeners::Entry>& entries, Call call) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].collision != nullptr && entries[i].component->IsActiveAndEnabled()) call(*entries[i].collision);
   }
 }
 
-// The object whose components hear about a collider's contacts: its body's, or its own.
-GameObject& ListenerObject(Collider& c) {
-  return c.AttachedRigidBody() != nullptr ? c.AttachedRigidBody()->gameObject() : c.gameObject();
+template <class Call>
+void NotifyTrigger(const std::vector<ContactListeners::Entry>& entries, Call call) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].trigger != nullptr && entries[i].component->IsActiveAndEnabled()) call(*entries[i].trigger);
+  }
 }
 
 }  // namespace
@@ -459,9 +499,9 @@ void PhysicsWorld::ReportContacts() {
       if (!isNew) continue;
       Collider& a = *pair.a;
       Collider& b = *pair.b;
-      Notify<ITriggerListener>(ListenerObject(a), [&](ITriggerListener& l) { l.OnTriggerEnter(b); });
+      NotifyTrigger(ListenersOf(a), [&](ITriggerListener& l) { l.OnTriggerEnter(b); });
       if (std::find(pairs_.begin(), pairs_.end(), pair) == pairs_.end()) continue;
-      Notify<ITriggerListener>(ListenerObject(b), [&](ITriggerListener& l) { l.OnTriggerEnter(a); });
+      NotifyTrigger(ListenersOf(b), [&](ITriggerListener& l) { l.OnTriggerEnter(a); });
       continue;
     }
     for (int side = 0; side < 2; ++side) {
@@ -477,20 +517,19 @@ void PhysicsWorld::ReportContacts() {
       if (side == 1) {
         for (ContactPoint& cp : collision_.contacts) cp.normal = -cp.normal;
       }
-      GameObject& listener = ListenerObject(*self);
-      if (isNew) Notify<ICollisionListener>(listener, [&](ICollisionListener& l) { l.OnCollisionEnter(collision_); });
-      Notify<ICollisionListener>(listener, [&](ICollisionListener& l) { l.OnCollisionStay(collision_); });
+      if (isNew) NotifyCollision(ListenersOf(*self), [&](ICollisionListener& l) { l.OnCollisionEnter(collision_); });
+      NotifyCollision(ListenersOf(*self), [&](ICollisionListener& l) { l.OnCollisionStay(collision_); });
     }
   }
   for (size_t n = 0; n < previousPairs_.size(); ++n) {
     Pair pair = previousPairs_[n];
     if (std::binary_search(pairs_.begin(), pairs_.end(), pair)) continue;
     if (pair.trigger) {
-      Notify<ITriggerListener>(ListenerObject(*pair.a), [&](ITriggerListener& l) { l.OnTriggerExit(*pair.b); });
-      Notify<ITriggerListener>(ListenerObject(*pair.b), [&](ITriggerListener& l) { l.OnTriggerExit(*pair.a); });
+      NotifyTrigger(ListenersOf(*pair.a), [&](ITriggerListener& l) { l.OnTriggerExit(*pair.b); });
+      NotifyTrigger(ListenersOf(*pair.b), [&](ITriggerListener& l) { l.OnTriggerExit(*pair.a); });
     } else {
-      Notify<ICollisionListener>(ListenerObject(*pair.a), [&](ICollisionListener& l) { l.OnCollisionExit(*pair.b); });
-      Notify<ICollisionListener>(ListenerObject(*pair.b), [&](ICollisionListener& l) { l.OnCollisionExit(*pair.a); });
+      NotifyCollision(ListenersOf(*pair.a), [&](ICollisionListener& l) { l.OnCollisionExit(*pair.b); });
+      NotifyCollision(ListenersOf(*pair.b), [&](ICollisionListener& l) { l.OnCollisionExit(*pair.a); });
     }
   }
 }
@@ -499,14 +538,32 @@ void PhysicsWorld::ReportContacts() {
 
 namespace {
 
+// The layer bit of a collider's object.
+bool InMask(const Collider& c, int32_t layerMask) {
+  return ((1u << static_cast<unsigned>(c.gameObject().Layer() & 31)) & static_cast<uint32_t>(layerMask)) != 0;
+}
+
+// Whether a Bullet object can give a ray of this mask a hit at all: it is not a trigger and one of its
+// colliders is on an allowed layer. Bullet asks before any test, so a ray never touches the car's own body.
+bool RayMayHit(const btCollisionObject* object, int32_t layerMask) {
+  if (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;  // triggers
+  if (object->getUserIndex() == kColliderObject) {
+    return InMask(*static_cast<const Collider*>(object->getUserPointer()), layerMask);
+  }
+  if (object->getUserIndex() == kBodyObject) {
+    for (const Collider* c : static_cast<const RigidBody*>(object->getUserPointer())->Colliders()) {
+      if (InMask(*c, layerMask)) return true;
+    }
+  }
+  return false;
+}
+
 struct LayerRayCallback : btCollisionWorld::ClosestRayResultCallback {
-  LayerRayCallback(const btVector3& from, const btVector3& to, int32_t mask, const PhysicsWorld* world)
-      : ClosestRayResultCallback(from, to), layerMask(mask), owner(world) {}
+  LayerRayCallback(const btVector3& from, const btVector3& to, int32_t mask)
+      : ClosestRayResultCallback(from, to), layerMask(mask) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;  // triggers
-    return true;
+    return RayMayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask);
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
@@ -521,17 +578,85 @@ struct LayerRayCallback : btCollisionWorld::ClosestRayResultCallback {
       const auto& parts = body->Colliders();
       if (child >= 0 && static_cast<size_t>(child) < parts.size()) c = parts[child];
     }
-    if (c == nullptr) return m_closestHitFraction;
-    if (((1u << static_cast<unsigned>(c->gameObject().Layer() & 31)) & static_cast<uint32_t>(layerMask)) == 0) {
-      return m_closestHitFraction;  // filtered: keep looking for a nearer allowed surface
-    }
+    // A body with parts on several layers: the part hit may still be one the mask leaves out.
+    if (c == nullptr || !InMask(*c, layerMask)) return m_closestHitFraction;
     hitCollider = c;
     return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
   }
 
   int32_t layerMask;
-  const PhysicsWorld* owner;
   Collider* hitCollider = nullptr;
+};
+
+// What Bullet's own ray test does for each object the broadphase finds along the ray, with one change:
+// a mesh with a grid is reached through it (the same triangles, in the same order) instead of through
+// a walk of its tree from the root. The set-up mirrors Bullet's, so the broadphase culls the same way.
+struct GridAwareRay : btBroadphaseRayCallback {
+  GridAwareRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
+      : rayFromWorld(from), rayToWorld(to), resultCallback(result) {
+    rayFromTrans.setIdentity();
+    rayFromTrans.setOrigin(rayFromWorld);
+    rayToTrans.setIdentity();
+    rayToTrans.setOrigin(rayToWorld);
+    btVector3 rayDir = rayToWorld - rayFromWorld;
+    rayDir.normalize();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = rayDir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0.0;
+    }
+    m_lambda_max = rayDir.dot(rayToWorld - rayFromWorld);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (resultCallback.m_closestHitFraction == btScalar(0.f)) return false;  // nothing can be nearer
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!resultCallback.needsCollision(object->getBroadphaseHandle())) return true;
+    const btCollisionShape* shape = object->getCollisionShape();
+    const GridTriangleMeshShape* grid = GridTriangleMeshShape::Of(shape);
+    if (grid == nullptr || shape->getShapeType() != SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+      btCollisionWorld::rayTestSingle(rayFromTrans, rayToTrans, object, shape, object->getWorldTransform(), resultCallback);
+      return true;
+    }
+    // As Bullet's ray test of a scaled tree mesh: the ray in the mesh's unscaled space.
+    const btTransform& colObjWorldTransform = object->getWorldTransform();
+    btTransform worldToCollisionObject = colObjWorldTransform.inverse();
+    btVector3 rayFromLocal = worldToCollisionObject * rayFromTrans.getOrigin();
+    btVector3 rayToLocal = worldToCollisionObject * rayToTrans.getOrigin();
+    btVector3 scale = static_cast<const btScaledBvhTriangleMeshShape*>(shape)->getLocalScaling();
+    btVector3 rayFromLocalScaled = rayFromLocal / scale;
+    btVector3 rayToLocalScaled = rayToLocal / scale;
+    Bridge bridge(rayFromLocalScaled, rayToLocalScaled, resultCallback, object, colObjWorldTransform);
+    bridge.m_hitFraction = resultCallback.m_closestHitFraction;
+    grid->Raycast(&bridge, rayFromLocalScaled, rayToLocalScaled);
+    return true;
+  }
+
+  // Hands a triangle hit to the result callback in world space, as Bullet's bridge does.
+  struct Bridge : btTriangleRaycastCallback {
+    Bridge(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result,
+           const btCollisionObject* object, const btTransform& objectTransform)
+        : btTriangleRaycastCallback(from, to, result.m_flags), resultCallback(result), collisionObject(object),
+          colObjWorldTransform(objectTransform) {}
+
+    btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int partId, int triangleIndex) override {
+      btCollisionWorld::LocalShapeInfo shapeInfo;
+      shapeInfo.m_shapePart = partId;
+      shapeInfo.m_triangleIndex = triangleIndex;
+      btVector3 hitNormalWorld = colObjWorldTransform.getBasis() * hitNormalLocal;
+      btCollisionWorld::LocalRayResult rayResult(collisionObject, &shapeInfo, hitNormalWorld, hitFraction);
+      return resultCallback.addSingleResult(rayResult, true);
+    }
+
+    btCollisionWorld::RayResultCallback& resultCallback;
+    const btCollisionObject* collisionObject;
+    btTransform colObjWorldTransform;
+  };
+
+  btVector3 rayFromWorld;
+  btVector3 rayToWorld;
+  btTransform rayFromTrans;
+  btTransform rayToTrans;
+  btCollisionWorld::RayResultCallback& resultCallback;
 };
 
 }  // namespace
@@ -542,8 +667,9 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
   SyncIfStale();
   btVector3 from = ToBt(origin);
   btVector3 to = ToBt(origin + unit * maxDistance);
-  LayerRayCallback callback(from, to, layerMask, this);
-  bullet_->world.rayTest(from, to, callback);
+  LayerRayCallback callback(from, to, layerMask);
+  GridAwareRay ray(from, to, callback);
+  bullet_->broadphase.rayTest(from, to, ray);
   if (!callback.hasHit() || callback.hitCollider == nullptr) return false;
   hit.point = FromBt(callback.m_hitPointWorld);
   Vector3 n = FromBt(callback.m_hitNormalWorld).Normalized();
@@ -553,6 +679,58 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
   hit.collider = callback.hitCollider;
   hit.rigidBody = callback.hitCollider->AttachedRigidBody();
   return true;
+}
+
+namespace {
+
+// Finds whether some object of the mask may reach into a world box (see PhysicsWorld::MayHit).
+struct NearQuery : btBroadphaseAabbCallback {
+  NearQuery(const btVector3& lo, const btVector3& hi, int32_t mask) : boxMin(lo), boxMax(hi), layerMask(mask) {}
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (found) return false;
+    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!RayMayHit(object, layerMask)) return true;
+    // The tree's leaves are padded: the object's own box decides.
+    if (!TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, boxMin, boxMax)) return true;
+    const btCollisionShape* shape = object->getCollisionShape();
+    const GridTriangleMeshShape* grid = GridTriangleMeshShape::Of(shape);
+    if (grid != nullptr && shape->getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+      // The box's corners in the mesh's unscaled space, as a ray's ends would be taken there.
+      btTransform toLocal = object->getWorldTransform().inverse();
+      btVector3 scale = static_cast<const btScaledBvhTriangleMeshShape*>(shape)->getLocalScaling();
+      btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+      for (int i = 0; i < 8; ++i) {
+        btVector3 corner((i & 1) ? boxMax.getX() : boxMin.getX(), (i & 2) ? boxMax.getY() : boxMin.getY(),
+                         (i & 4) ? boxMax.getZ() : boxMin.getZ());
+        btVector3 local = (toLocal * corner) / scale;
+        lo.setMin(local);
+        hi.setMax(local);
+      }
+      if (!grid->MayTouch(lo, hi)) return true;
+    }
+    found = true;
+    return false;
+  }
+
+  btVector3 boxMin, boxMax;
+  int32_t layerMask;
+  bool found = false;
+};
+
+}  // namespace
+
+bool PhysicsWorld::MayHit(const Bounds& box, int32_t layerMask) {
+  SyncIfStale();
+  // A centimetre more all round (and more far from the origin) covers the rounding of taking a ray's
+  // ends into a mesh's space.
+  Vector3 c = box.center;
+  float reach = std::max({std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)}) + box.extents.Magnitude();
+  float pad = 0.01f + reach * 1e-5f;
+  Vector3 e = box.extents + Vector3(pad, pad, pad);
+  NearQuery query(ToBt(c - e), ToBt(c + e), layerMask);
+  bullet_->broadphase.aabbTest(query.boxMin, query.boxMax, query);
+  return query.found;
 }
 
 GameObject* RaycastHit::gameObject() const { return collider != nullptr ? &collider->gameObject() : nullptr; }

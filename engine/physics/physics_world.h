@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "engine/core/vector3.h"
+#include "engine/physics/bounds.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/contact_listeners.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/scene/runtime.h"
 
@@ -44,6 +46,11 @@ class PhysicsWorld : public IFrameSystem {
     return Raycast(origin, direction, ignored, maxDistance, layerMask);
   }
 
+  // Whether a non-trigger collider on a layer of layerMask may reach into the world box. False is
+  // certain: no ray that stays inside the box can hit anything. True may be a near miss. Costs about
+  // what one short ray does, so a caller with several rays in one place asks once before casting them.
+  bool MayHit(const Bounds& box, int32_t layerMask = -1);
+
   // Brings shapes and poses up to date with the scene now (ray casts and steps do it themselves once per
   // fixed step or frame; call this after moving scenery within one).
   void SyncTransforms();
@@ -67,6 +74,8 @@ class PhysicsWorld : public IFrameSystem {
   void WriteBack();
   void ReportContacts();
   Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
+  // The components of the object that hears about a collider's contacts: its body's, or its own.
+  static const std::vector<ContactListeners::Entry>& ListenersOf(Collider& c);
 
   static inline PhysicsWorld* instance_ = nullptr;
 
@@ -82,6 +91,7 @@ class PhysicsWorld : public IFrameSystem {
   int64_t syncedFrame_ = -1;
   int64_t syncedStep_ = -1;
   bool structureDirty_ = true;
+  bool aabbsCurrent_ = false;  // Bullet's boxes match every pose since the last sync
 };
 
 }  // namespace vk::engine

@@ -122,6 +122,7 @@ void RigidBody::SetPosition(Vector3 position) {
     body_->setWorldTransform(t);
     body_->setInterpolationWorldTransform(t);
     body_->activate(true);
+    if (world_ != nullptr) world_->aabbsCurrent_ = false;
   }
 }
 
@@ -136,6 +137,7 @@ void RigidBody::SetRotation(Quaternion rotation) {
     body_->setWorldTransform(t);
     body_->setInterpolationWorldTransform(t);
     body_->activate(true);
+    if (world_ != nullptr) world_->aabbsCurrent_ = false;
   }
 }
 

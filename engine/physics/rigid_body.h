@@ -12,6 +12,7 @@
 
 #include "engine/core/quaternion.h"
 #include "engine/physics/bullet_deleter.h"
+#include "engine/physics/contact_listeners.h"
 #include "engine/core/vector3.h"
 #include "engine/scene/component.h"
 
@@ -112,6 +113,7 @@ class RigidBody : public Behaviour<RigidBody> {
   Quaternion pendingRotation_;
   Vector3 syncedPosition_;  // the object's pose as last written by the world
   Quaternion syncedRotation_;
+  ContactListeners listeners_;  // the object's components that hear of the body's contacts
 };
 
 }  // namespace vk::engine

@@ -35,12 +35,12 @@ Matrix4x4 Camera::WorldToCameraMatrix() const {
   return Matrix4x4::TRS(transform().Position(), transform().Rotation(), Vector3::One()).Inverse();
 }
 
-Matrix4x4 Camera::ProjectionMatrix() const {
+Matrix4x4 Camera::ProjectionMatrix(float farPlane) const {
   if (orthographic_) {
     float h = orthographicSize_, w = orthographicSize_ * Aspect();
-    return Matrix4x4::Orthographic(-w, w, -h, h, near_, far_);
+    return Matrix4x4::Orthographic(-w, w, -h, h, near_, farPlane);
   }
-  return Matrix4x4::Perspective(fieldOfView_, Aspect(), near_, far_);
+  return Matrix4x4::Perspective(fieldOfView_, Aspect(), near_, farPlane);
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {

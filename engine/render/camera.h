@@ -67,8 +67,15 @@ class Camera : public Behaviour<Camera> {
   int PixelWidth() const;
   int PixelHeight() const;
 
+  // A simplified view (minimaps): lit by the ambient light and the sun per vertex, without shadows, other
+  // lights or fog, and drawn at full resolution whatever the quality level.
+  bool SimplifiedShading() const { return simplified_; }
+  void SetSimplifiedShading(bool on) { simplified_ = on; }
+
   Matrix4x4 WorldToCameraMatrix() const;
-  Matrix4x4 ProjectionMatrix() const;
+  Matrix4x4 ProjectionMatrix() const { return ProjectionMatrix(far_); }
+  // The same view ending at another far plane (the quality level's draw distance).
+  Matrix4x4 ProjectionMatrix(float farPlane) const;
 
   Vector3 WorldToViewportPoint(Vector3 world) const;
   Vector3 WorldToScreenPoint(Vector3 world) const;
@@ -101,6 +108,7 @@ class Camera : public Behaviour<Camera> {
   Rect rect_ = Rect(0, 0, 1, 1);
   float depth_ = 0.0f;
   uint32_t cullingMask_ = 0xffffffffu;
+  bool simplified_ = false;
   std::shared_ptr<RenderTexture> target_;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // Lights. A directional light is a sun: it shines along its object's +Z from infinitely far away and may
 // cast shadows. Point and spot lights (headlights at night) light what lies within their range and cast
-// no shadows; the Standard shader takes the four brightest in range of each draw.
+// no shadows; the Standard shader takes the brightest in range of each draw, up to four (fewer at low
+// quality levels).
 
 #include <vector>
 

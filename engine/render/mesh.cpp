@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/render/graphics_device.h"
@@ -220,9 +221,11 @@ void Mesh::Upload() const {
     p.color[2] = c.b;
     p.color[3] = c.a;
   }
+  BuildChunks();
   std::vector<uint32_t> indices;
   gpu_->ranges.clear();
-  for (const auto& list : subMeshes_) {
+  for (size_t s = 0; s < subMeshes_.size(); ++s) {
+    const auto& list = chunkOrder_[s].empty() ? subMeshes_[s] : chunkOrder_[s];
     gpu_->ranges.emplace_back(indices.size(), list.size());
     indices.insert(indices.end(), list.begin(), list.end());
   }
@@ -244,18 +247,114 @@ void Mesh::Upload() const {
   gpu_->version = version_;
 }
 
-void Mesh::DrawSubMesh(int subMesh) const {
-  if (!GraphicsDevice::HasContext()) return;
+bool Mesh::Bind() const {
+  if (!GraphicsDevice::HasContext()) return false;
   if (!gpu_ || !GraphicsDevice::Owns(gpu_->generation) || gpu_->version != version_) {
     Upload();
   } else {
     glBindVertexArray(gpu_->vao);
   }
+  return true;
+}
+
+void Mesh::DrawSubMesh(int subMesh) const {
+  if (!Bind()) return;
   if (subMesh < 0 || static_cast<size_t>(subMesh) >= gpu_->ranges.size()) return;
   auto [first, count] = gpu_->ranges[static_cast<size_t>(subMesh)];
   if (count == 0) return;
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                  reinterpret_cast<void*>(first * sizeof(uint32_t)));
+}
+
+void Mesh::DrawChunk(int subMesh, int chunk) const {
+  if (!Bind()) return;
+  if (subMesh < 0 || static_cast<size_t>(subMesh) >= gpu_->ranges.size()) return;
+  const std::vector<Chunk>& list = chunks_[static_cast<size_t>(subMesh)];
+  if (chunk < 0 || static_cast<size_t>(chunk) >= list.size()) return;
+  const Chunk& c = list[static_cast<size_t>(chunk)];
+  if (c.count == 0) return;
+  size_t first = gpu_->ranges[static_cast<size_t>(subMesh)].first + c.first;
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(first * sizeof(uint32_t)));
+}
+
+const std::vector<Mesh::Chunk>& Mesh::Chunks(int subMesh) const {
+  static const std::vector<Chunk> none;
+  if (subMesh < 0 || subMesh >= SubMeshCount()) return none;
+  BuildChunks();
+  return chunks_[static_cast<size_t>(subMesh)];
+}
+
+std::span<const uint32_t> Mesh::ChunkIndices(int subMesh, int chunk) const {
+  const std::vector<Chunk>& list = Chunks(subMesh);
+  if (chunk < 0 || static_cast<size_t>(chunk) >= list.size()) return {};
+  const std::vector<uint32_t>& order = chunkOrder_[static_cast<size_t>(subMesh)];
+  const std::vector<uint32_t>& indices = order.empty() ? subMeshes_[static_cast<size_t>(subMesh)] : order;
+  const Chunk& c = list[static_cast<size_t>(chunk)];
+  return std::span<const uint32_t>(indices).subspan(c.first, c.count);
+}
+
+void Mesh::BuildChunks() const {
+  if (chunksVersion_ == version_) return;
+  chunksVersion_ = version_;
+  chunks_.resize(subMeshes_.size());
+  chunkOrder_.resize(subMeshes_.size());
+  for (size_t s = 0; s < subMeshes_.size(); ++s) {
+    const std::vector<uint32_t>& list = subMeshes_[s];
+    std::vector<Chunk>& out = chunks_[s];
+    out.clear();
+    chunkOrder_[s].clear();
+    size_t triangles = list.size() / 3;
+    if (triangles <= kChunkTriangles) {
+      out.push_back(Chunk{0, list.size(), bounds_});
+      continue;
+    }
+    // The grid spans the two widest axes of the mesh, with cells for about kChunkTriangles each.
+    Vector3 size = bounds_.extents * 2.0f;
+    float e[3] = {size.x, size.y, size.z};
+    int narrow = 0;
+    for (int a = 1; a < 3; ++a) {
+      if (e[a] < e[narrow]) narrow = a;
+    }
+    int u = narrow == 0 ? 1 : 0, v = narrow == 2 ? 1 : 2;
+    int side = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(triangles) / kChunkTriangles))));
+    Vector3 lo = bounds_.Min();
+    float l[3] = {lo.x, lo.y, lo.z};
+    auto cellOf = [&](float value, int axis) {
+      float span = std::max(e[axis], 1e-6f);
+      return std::clamp(static_cast<int>((value - l[axis]) / span * static_cast<float>(side)), 0, side - 1);
+    };
+    std::vector<int> cellOfTriangle(triangles);
+    std::vector<size_t> perCell(static_cast<size_t>(side * side), 0);
+    for (size_t t = 0; t < triangles; ++t) {
+      Vector3 c = (vertices_[list[t * 3]] + vertices_[list[t * 3 + 1]] + vertices_[list[t * 3 + 2]]) / 3.0f;
+      float p[3] = {c.x, c.y, c.z};
+      int cell = cellOf(p[u], u) * side + cellOf(p[v], v);
+      cellOfTriangle[t] = cell;
+      ++perCell[static_cast<size_t>(cell)];
+    }
+    std::vector<size_t> start(perCell.size(), 0);
+    for (size_t c = 1; c < perCell.size(); ++c) start[c] = start[c - 1] + perCell[c - 1] * 3;
+    std::vector<uint32_t>& order = chunkOrder_[s];
+    order.resize(list.size());
+    std::vector<size_t> fill = start;
+    std::vector<Vector3> cellLo(perCell.size(), Vector3(1e30f, 1e30f, 1e30f));
+    std::vector<Vector3> cellHi(perCell.size(), Vector3(-1e30f, -1e30f, -1e30f));
+    for (size_t t = 0; t < triangles; ++t) {
+      size_t cell = static_cast<size_t>(cellOfTriangle[t]);
+      for (int k = 0; k < 3; ++k) {
+        uint32_t index = list[t * 3 + static_cast<size_t>(k)];
+        order[fill[cell]++] = index;
+        const Vector3& p = vertices_[index];
+        cellLo[cell] = {std::min(cellLo[cell].x, p.x), std::min(cellLo[cell].y, p.y), std::min(cellLo[cell].z, p.z)};
+        cellHi[cell] = {std::max(cellHi[cell].x, p.x), std::max(cellHi[cell].y, p.y), std::max(cellHi[cell].z, p.z)};
+      }
+    }
+    for (size_t c = 0; c < perCell.size(); ++c) {
+      if (perCell[c] == 0) continue;
+      out.push_back(Chunk{start[c], perCell[c] * 3, Bounds{(cellLo[c] + cellHi[c]) * 0.5f, (cellHi[c] - cellLo[c]) * 0.5f}});
+    }
+  }
 }
 
 }  // namespace vk::engine

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -64,14 +65,31 @@ class Mesh {
   // Changes with every edit; the GPU copy is refreshed when it differs.
   uint64_t Version() const { return version_; }
 
+  // A piece of a sub-mesh that cameras cull on their own. A sub-mesh of more than kChunkTriangles
+  // triangles (a map's land) is split into a grid of chunks across its two widest axes, by where each
+  // triangle's centre lies; smaller ones are one chunk. `first` and `count` count indices in the order
+  // the GPU copy keeps them (grouped by chunk); bounds are local and hold the chunk's triangles.
+  struct Chunk {
+    size_t first = 0;
+    size_t count = 0;
+    Bounds bounds;
+  };
+  static constexpr size_t kChunkTriangles = 4096;
+  const std::vector<Chunk>& Chunks(int subMesh) const;
+  // The indices of one chunk (three per triangle), empty for a chunk that does not exist.
+  std::span<const uint32_t> ChunkIndices(int subMesh, int chunk) const;
+
   // --- used by the renderer; needs a current GL context ---
-  // Uploads if needed and draws one sub-mesh as triangles.
+  // Uploads if needed and draws one sub-mesh, or one chunk of it, as triangles.
   void DrawSubMesh(int subMesh) const;
+  void DrawChunk(int subMesh, int chunk) const;
 
  private:
   struct Gpu;
   void Touch() { ++version_; }
   void Upload() const;
+  bool Bind() const;
+  void BuildChunks() const;
 
   std::string name_;
   std::vector<Vector3> vertices_;
@@ -82,6 +100,10 @@ class Mesh {
   Bounds bounds_;
   uint64_t version_ = 1;
   mutable std::unique_ptr<Gpu> gpu_;
+  // Chunks of each sub-mesh and, for split ones, their indices grouped by chunk; built for chunksVersion_.
+  mutable std::vector<std::vector<Chunk>> chunks_;
+  mutable std::vector<std::vector<uint32_t>> chunkOrder_;
+  mutable uint64_t chunksVersion_ = 0;
 };
 
 }  // namespace vk::engine

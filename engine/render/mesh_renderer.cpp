@@ -29,7 +29,17 @@ void MeshRenderer::CollectDraws(const Camera&, std::vector<DrawItem>& out) {
     item.bounds = bounds;
     item.castShadows = ShadowCasting() == ShadowCastingMode::On;
     item.receiveShadows = ReceiveShadows();
-    out.push_back(item);
+    // A big sub-mesh goes as its chunks, each culled by its own bounds.
+    const std::vector<Mesh::Chunk>& chunks = mesh_->Chunks(i);
+    if (chunks.size() <= 1) {
+      out.push_back(item);
+      continue;
+    }
+    for (size_t c = 0; c < chunks.size(); ++c) {
+      item.chunk = static_cast<int>(c);
+      item.bounds = TransformBounds(chunks[c].bounds, model);
+      out.push_back(item);
+    }
   }
 }
 

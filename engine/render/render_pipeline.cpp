@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 
 #include "engine/render/camera.h"
 #include "engine/render/gl_program.h"
@@ -12,7 +13,9 @@
 #include "engine/render/mesh.h"
 #include "engine/render/motion_blur.h"
 #include "engine/render/overlay.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/shader_sources.h"
 #include "engine/scene/game_object.h"
 
@@ -27,7 +30,7 @@ struct RenderPipeline::SurfaceUniforms {
   int model, normalMatrix, view, viewProj, shadowMatrix;
   int color, mainTex, hasTexture, lit, emission, emissionColor;
   int ambient, hasSun, sunDirection, sunColor;
-  int shadows, softShadows, shadowStrength, shadowTexel, shadowMap;
+  int shadows, shadowStrength, shadowTexel, shadowMap;
   int lightCount, lightPosition, lightColor, lightDirection;
   int fog, fogColor, fogRange;
 
@@ -48,7 +51,6 @@ struct RenderPipeline::SurfaceUniforms {
         sunDirection(p.Location("u_sunDirection")),
         sunColor(p.Location("u_sunColor")),
         shadows(p.Location("u_shadows")),
-        softShadows(p.Location("u_softShadows")),
         shadowStrength(p.Location("u_shadowStrength")),
         shadowTexel(p.Location("u_shadowTexel")),
         shadowMap(p.Location("u_shadowMap")),
@@ -80,13 +82,65 @@ void NormalMatrix(const Matrix4x4& model, float out[9]) {
 
 }  // namespace
 
+// One build of the surface shader: its program, uniform locations and the defines it was built with.
+struct RenderPipeline::SurfaceVariant {
+  int shadowTaps;
+  int maxLights;
+  bool vertexSun;
+  bool simple;
+  std::unique_ptr<GlProgram> program;
+  std::unique_ptr<SurfaceUniforms> uniforms;
+};
+
+// What one camera draws with this frame: the variant and the fog and distances after the quality level.
+struct RenderPipeline::CameraLook {
+  float farPlane;
+  bool fog;
+  float fogStart;
+  float fogEnd;
+  int maxLights;
+};
+
+RenderPipeline::SurfaceVariant& RenderPipeline::Variant(int shadowTaps, int maxLights, bool vertexSun, bool simple) {
+  for (auto& v : variants_) {
+    if (v->shadowTaps == shadowTaps && v->maxLights == maxLights && v->vertexSun == vertexSun && v->simple == simple) {
+      return *v;
+    }
+  }
+  std::string defines = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n#define MAX_LIGHTS " +
+                        std::to_string(maxLights) + "\n";
+  if (vertexSun) defines += "#define VERTEX_SUN\n";
+  if (simple) defines += "#define SIMPLE\n";
+  std::string vertex = defines + shader_sources::kSurfaceVertex;
+  std::string fragment = defines + shader_sources::kSurfaceFragment;
+  auto v = std::make_unique<SurfaceVariant>();
+  v->shadowTaps = shadowTaps;
+  v->maxLights = maxLights;
+  v->vertexSun = vertexSun;
+  v->simple = simple;
+  v->program = std::make_unique<GlProgram>(vertex.c_str(), fragment.c_str(), "surface");
+  v->uniforms = std::make_unique<SurfaceUniforms>(*v->program);
+  v->program->Use();
+  glUniform1i(v->uniforms->mainTex, 0);
+  glUniform1i(v->uniforms->shadowMap, 1);
+  variants_.push_back(std::move(v));
+  return *variants_.back();
+}
+
 RenderPipeline::RenderPipeline() {
-  surface_ = std::make_unique<GlProgram>(shader_sources::kSurfaceVertex, shader_sources::kSurfaceFragment, "surface");
-  surfaceUniforms_ = std::make_unique<SurfaceUniforms>(*surface_);
+  // The variants of every quality level are built now, so a level change never stalls a frame and a
+  // shader fault shows when the window opens.
+  for (const QualitySettings::Level& level : QualitySettings::Levels()) {
+    for (int taps : {0, level.shadows == Light::Shadows::Soft ? 4 : 1}) {
+      Variant(taps, std::min(level.pixelLights, QualitySettings::kMaxPixelLights), level.vertexSun, false);
+    }
+  }
+  Variant(0, 0, true, true);
   depth_ = std::make_unique<GlProgram>(shader_sources::kDepthVertex, shader_sources::kDepthFragment, "depth");
   sky_ = std::make_unique<GlProgram>(shader_sources::kSkyVertex, shader_sources::kSkyFragment, "sky");
   ui_ = std::make_unique<GlProgram>(shader_sources::kUiVertex, shader_sources::kUiFragment, "ui");
   blit_ = std::make_unique<GlProgram>(shader_sources::kBlitVertex, shader_sources::kBlitFragment, "blit");
+  copy_ = std::make_unique<GlProgram>(shader_sources::kBlitVertex, shader_sources::kCopyFragment, "copy");
 
   glGenVertexArrays(1, &emptyVao_);
   glGenVertexArrays(1, &uiVao_);
@@ -124,13 +178,12 @@ RenderPipeline::RenderPipeline() {
   shadowSize_ = 1;
   glBindTexture(GL_TEXTURE_2D, 0);
 
-  surface_->Use();
-  glUniform1i(surfaceUniforms_->mainTex, 0);
-  glUniform1i(surfaceUniforms_->shadowMap, 1);
   ui_->Use();
   glUniform1i(ui_->Location("u_texture"), 0);
   blit_->Use();
   glUniform1i(blit_->Location("u_texture"), 0);
+  copy_->Use();
+  glUniform1i(copy_->Location("u_texture"), 0);
   glUseProgram(0);
   current_ = this;
 }
@@ -165,7 +218,10 @@ void RenderPipeline::Render(int width, int height) {
   }
   Light* sun = RenderSettings::Sun();
   shadowsOn_ = false;
-  if (sun != nullptr && sun->GetShadows() != Light::Shadows::None && main != nullptr) RenderShadowMap(*sun, *main);
+  shadowTaps_ = 0;
+  if (sun != nullptr && QualitySettings::ShadowFilter(sun->GetShadows()) != Light::Shadows::None && main != nullptr) {
+    RenderShadowMap(*sun, *main);
+  }
 
   for (Camera* camera : cameras) RenderCamera(*camera);
   stats_.cameras = static_cast<int>(cameras.size());
@@ -193,7 +249,8 @@ void RenderPipeline::Render(int width, int height) {
 // ---------------------------------------------------------------------------------------------------
 
 void RenderPipeline::RenderShadowMap(const Light& sun, const Camera& camera) {
-  int size = std::clamp(RenderSettings::ShadowResolution(), 64, 8192);
+  const QualitySettings::Level& level = QualitySettings::Current();
+  int size = std::clamp(std::min(RenderSettings::ShadowResolution(), level.shadowResolution), 64, 8192);
   if (size != shadowSize_) {
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
@@ -205,7 +262,7 @@ void RenderPipeline::RenderShadowMap(const Light& sun, const Camera& camera) {
   }
   // A box around the nearer part of the camera's view, seen from the sun. Its centre moves in whole
   // shadow-map texels so that still shadows do not shimmer as the camera moves.
-  float distance = std::max(RenderSettings::ShadowDistance(), 1.0f);
+  float distance = std::max(std::min(RenderSettings::ShadowDistance(), level.shadowDistance), 1.0f);
   float radius = distance * 0.75f;
   Vector3 focus = camera.transform().Position() + camera.transform().Forward() * (distance * 0.5f);
   Quaternion rotation = Quaternion::LookRotation(sun.transform().Forward(),
@@ -242,7 +299,11 @@ void RenderPipeline::RenderShadowMap(const Light& sun, const Camera& camera) {
     if (!item.castShadows || item.material->Mode() != Material::RenderMode::Opaque) continue;
     if (!frustum.Touches(item.bounds)) continue;
     glUniformMatrix4fv(modelLocation, 1, GL_FALSE, item.model.m);
-    item.mesh->DrawSubMesh(item.subMesh);
+    if (item.chunk >= 0) {
+      item.mesh->DrawChunk(item.subMesh, item.chunk);
+    } else {
+      item.mesh->DrawSubMesh(item.subMesh);
+    }
     ++stats_.drawCalls;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -250,7 +311,7 @@ void RenderPipeline::RenderShadowMap(const Light& sun, const Camera& camera) {
   Matrix4x4 bias = Matrix4x4::Translate(Vector3(0.5f, 0.5f, 0.5f)) * Matrix4x4::Scale(Vector3(0.5f, 0.5f, 0.5f));
   shadowMatrix_ = bias * lightViewProj;
   shadowsOn_ = true;
-  softShadows_ = sun.GetShadows() == Light::Shadows::Soft;
+  shadowTaps_ = QualitySettings::ShadowFilter(sun.GetShadows()) == Light::Shadows::Soft ? 4 : 1;
   shadowStrength_ = Mathf::Clamp01(sun.ShadowStrength());
 }
 
@@ -289,20 +350,21 @@ void RenderPipeline::DrawSky(const Camera& camera, const Matrix4x4& viewProj) {
   SetColor3(sky_->Location("u_ground"), sky.GetColor("_GroundColor"));
   glUniform1f(sky_->Location("u_exponent"), sky.GetFloat("_Exponent", 0.5f));
   glUniform1i(sky_->Location("u_stars"), sky.IsKeywordEnabled(Material::kStars) ? 1 : 0);
-  glDisable(GL_DEPTH_TEST);
+  // At the far plane behind everything drawn so far: only uncovered pixels pass the depth test.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
-  glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
 }
 
-void RenderPipeline::SetCameraUniforms(const Camera& camera, const Matrix4x4& view, const Matrix4x4& viewProj) {
-  const SurfaceUniforms& u = *surfaceUniforms_;
-  surface_->Use();
+void RenderPipeline::SetCameraUniforms(const CameraLook& look, const Matrix4x4& view, const Matrix4x4& viewProj) {
+  const SurfaceUniforms& u = *surface_->uniforms;
+  surface_->program->Use();
   glUniformMatrix4fv(u.view, 1, GL_FALSE, view.m);
   glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, viewProj.m);
   glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, shadowMatrix_.m);
@@ -315,22 +377,18 @@ void RenderPipeline::SetCameraUniforms(const Camera& camera, const Matrix4x4& vi
     glUniform3f(u.sunDirection, d.x, d.y, d.z);
     SetColor3(u.sunColor, sun->GetColor() * sun->Intensity());
   }
-  glUniform1i(u.softShadows, softShadows_ ? 1 : 0);
   glUniform1f(u.shadowStrength, shadowStrength_);
   glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(shadowSize_));
-  glUniform1i(u.fog, RenderSettings::Fog() ? 1 : 0);
+  glUniform1i(u.fog, look.fog ? 1 : 0);
   SetColor3(u.fogColor, RenderSettings::FogColor());
-  float start = RenderSettings::FogStartDistance();
-  float end = std::max(RenderSettings::FogEndDistance(), start + 1e-4f);
-  glUniform2f(u.fogRange, start, end);
-  (void)camera;
+  glUniform2f(u.fogRange, look.fogStart, std::max(look.fogEnd, look.fogStart + 1e-4f));
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   glActiveTexture(GL_TEXTURE0);
 }
 
-void RenderPipeline::DrawSurface(const DrawItem& item) {
-  const SurfaceUniforms& u = *surfaceUniforms_;
+void RenderPipeline::DrawSurface(const DrawItem& item, int maxLights) {
+  const SurfaceUniforms& u = *surface_->uniforms;
   const Material& m = *item.material;
   glUniformMatrix4fv(u.model, 1, GL_FALSE, item.model.m);
   float normal[9];
@@ -347,28 +405,45 @@ void RenderPipeline::DrawSurface(const DrawItem& item) {
   SetColor3(u.emissionColor, m.GetColor("_EmissionColor"));
   glUniform1i(u.shadows, shadowsOn_ && lit && item.receiveShadows ? 1 : 0);
 
-  // Up to four point or spot lights whose reach touches the item, brightest first.
+  // Point or spot lights whose reach touches the item, the brightest first, as many as the variant takes.
   int count = 0;
-  if (lit) {
-    float positions[16], colors[16], directions[16];
+  if (lit && maxLights > 0) {
+    const Light* chosen[QualitySettings::kMaxPixelLights] = {};
+    float strength[QualitySettings::kMaxPixelLights] = {};
     for (Light* l : Light::All()) {
-      if (count == 4) break;
       if (l->GetType() == Light::Type::Directional) continue;
       Vector3 p = l->transform().Position();
       Vector3 nearest(std::clamp(p.x, item.bounds.Min().x, item.bounds.Max().x),
                       std::clamp(p.y, item.bounds.Min().y, item.bounds.Max().y),
                       std::clamp(p.z, item.bounds.Min().z, item.bounds.Max().z));
       if (Vector3::Distance(p, nearest) > l->Range()) continue;
+      Color c = l->GetColor() * l->Intensity();
+      float s = std::max({c.r, c.g, c.b});
+      // Insertion into the few kept so far, brightest first; equal ones keep their enabling order.
+      int at = count;
+      while (at > 0 && strength[at - 1] < s) --at;
+      if (at >= maxLights) continue;
+      for (int k = std::min(count, maxLights - 1); k > at; --k) {
+        chosen[k] = chosen[k - 1];
+        strength[k] = strength[k - 1];
+      }
+      chosen[at] = l;
+      strength[at] = s;
+      count = std::min(count + 1, maxLights);
+    }
+    float positions[16], colors[16], directions[16];
+    for (int i = 0; i < count; ++i) {
+      const Light* l = chosen[i];
+      Vector3 p = l->transform().Position();
       Color lc = l->GetColor() * l->Intensity();
       Vector3 d = l->transform().Forward();
       float cutoff = l->GetType() == Light::Type::Spot ? std::cos(l->SpotAngle() * 0.5f * Mathf::Deg2Rad) : -2.0f;
-      float* pp = positions + count * 4;
+      float* pp = positions + i * 4;
       pp[0] = p.x; pp[1] = p.y; pp[2] = p.z; pp[3] = std::max(l->Range(), 1e-3f);
-      float* cc = colors + count * 4;
+      float* cc = colors + i * 4;
       cc[0] = lc.r; cc[1] = lc.g; cc[2] = lc.b; cc[3] = 1.0f;
-      float* dd = directions + count * 4;
+      float* dd = directions + i * 4;
       dd[0] = d.x; dd[1] = d.y; dd[2] = d.z; dd[3] = cutoff;
-      ++count;
     }
     if (count > 0) {
       glUniform4fv(u.lightPosition, count, positions);
@@ -393,9 +468,14 @@ void RenderPipeline::DrawSurface(const DrawItem& item) {
   } else {
     glDisable(GL_CULL_FACE);
   }
-  item.mesh->DrawSubMesh(item.subMesh);
+  if (item.chunk >= 0) {
+    item.mesh->DrawChunk(item.subMesh, item.chunk);
+    stats_.triangles += item.mesh->Chunks(item.subMesh)[static_cast<size_t>(item.chunk)].count / 3;
+  } else {
+    item.mesh->DrawSubMesh(item.subMesh);
+    stats_.triangles += item.mesh->GetTriangles(item.subMesh).size() / 3;
+  }
   ++stats_.drawCalls;
-  stats_.triangles += item.mesh->GetTriangles(item.subMesh).size() / 3;
 }
 
 void RenderPipeline::RenderCamera(Camera& camera) {
@@ -408,18 +488,36 @@ void RenderPipeline::RenderCamera(Camera& camera) {
     target = camera.TargetTexture()->Framebuffer();
     if (target == 0) return;
   }
+  const QualitySettings::Level& level = QualitySettings::Current();
+  bool simple = camera.SimplifiedShading();
   MotionBlur* blur = camera.gameObject().GetComponent<MotionBlur>();
   if (blur != nullptr && !blur->IsActiveAndEnabled()) blur = nullptr;
+  // Window cameras that paint every pixel draw fewer of them at lower levels; cameras that keep what is
+  // under them (depth or no clear) must draw into the window itself.
+  bool clearsColour = camera.GetClearFlags() == Camera::ClearFlags::Skybox ||
+                      camera.GetClearFlags() == Camera::ClearFlags::SolidColor;
+  float scale = !camera.TargetTexture() && !simple && clearsColour ? std::clamp(level.renderScale, 0.25f, 1.0f) : 1.0f;
+  int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
+  int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
+  bool reduced = sw != w || sh != h;
   unsigned drawTarget = target;
   int vx = x, vy = y;
   if (blur != nullptr) {
-    drawTarget = blur->SceneBuffer(w, h).Framebuffer();
+    drawTarget = blur->SceneBuffer(sw, sh).Framebuffer();
+    vx = 0;
+    vy = 0;
+  } else if (reduced) {
+    if (!scaled_ || scaled_->Width() != sw || scaled_->Height() != sh) {
+      scaled_ = std::make_shared<RenderTexture>(sw, sh);
+      scaled_->SetName("ReducedView");
+    }
+    drawTarget = scaled_->Framebuffer();
     vx = 0;
     vy = 0;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, drawTarget);
-  glViewport(vx, vy, w, h);
-  glScissor(vx, vy, w, h);
+  glViewport(vx, vy, sw, sh);
+  glScissor(vx, vy, sw, sh);
   glEnable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   Color bg = camera.BackgroundColor();
@@ -437,9 +535,23 @@ void RenderPipeline::RenderCamera(Camera& camera) {
   }
   glDisable(GL_SCISSOR_TEST);
 
+  // The draw distance of the level; fog that would end beyond it is pulled in to end there, keeping
+  // its start in proportion, so what the far plane cuts off is already fog.
+  CameraLook look{};
+  look.farPlane = std::max(QualitySettings::DrawDistance(camera.FarClipPlane()), camera.NearClipPlane() + 1e-3f);
+  look.fog = RenderSettings::Fog() && !simple;
+  look.fogStart = RenderSettings::FogStartDistance();
+  look.fogEnd = RenderSettings::FogEndDistance();
+  if (look.fog && look.fogEnd > look.farPlane && look.farPlane < camera.FarClipPlane()) {
+    float k = look.farPlane / look.fogEnd;
+    look.fogStart *= k;
+    look.fogEnd = look.farPlane;
+  }
+  look.maxLights = simple ? 0 : std::clamp(level.pixelLights, 0, QualitySettings::kMaxPixelLights);
+  surface_ = &Variant(simple || !shadowsOn_ ? 0 : shadowTaps_, look.maxLights, simple || level.vertexSun, simple);
+
   Matrix4x4 view = camera.WorldToCameraMatrix();
-  Matrix4x4 viewProj = camera.ProjectionMatrix() * view;
-  if (camera.GetClearFlags() == Camera::ClearFlags::Skybox && RenderSettings::Skybox()) DrawSky(camera, viewProj);
+  Matrix4x4 viewProj = camera.ProjectionMatrix(look.farPlane) * view;
 
   items_.clear();
   for (Renderer* r : Renderer::All()) {
@@ -448,22 +560,28 @@ void RenderPipeline::RenderCamera(Camera& camera) {
   }
   Frustum frustum = MakeFrustum(viewProj);
   Vector3 eye = camera.transform().Position();
-  opaque_.clear();
+  opaqueByDistance_.clear();
   transparent_.clear();
   for (const DrawItem& item : items_) {
-    if (!frustum.Touches(item.bounds)) continue;
+    if (!frustum.Touches(item.bounds)) {
+      ++stats_.culled;
+      continue;
+    }
+    // Distance to the nearest point of the box: a big chunk the camera stands on comes first.
+    Vector3 lo = item.bounds.Min(), hi = item.bounds.Max();
+    Vector3 nearest(std::clamp(eye.x, lo.x, hi.x), std::clamp(eye.y, lo.y, hi.y), std::clamp(eye.z, lo.z, hi.z));
     if (item.material->Mode() == Material::RenderMode::Transparent) {
       transparent_.emplace_back(Vector3::Distance(eye, item.bounds.center), &item);
     } else {
-      opaque_.push_back(&item);
+      opaqueByDistance_.emplace_back(Vector3::Distance(eye, nearest), &item);
     }
   }
-  // Opaque: by queue, then grouped by material to save state changes.
-  std::stable_sort(opaque_.begin(), opaque_.end(), [](const DrawItem* a, const DrawItem* b) {
-    if (a->material->RenderQueue() != b->material->RenderQueue()) {
-      return a->material->RenderQueue() < b->material->RenderQueue();
+  // Opaque: by queue, then near to far, so the depth test spares the shading of hidden pixels.
+  std::stable_sort(opaqueByDistance_.begin(), opaqueByDistance_.end(), [](const auto& a, const auto& b) {
+    if (a.second->material->RenderQueue() != b.second->material->RenderQueue()) {
+      return a.second->material->RenderQueue() < b.second->material->RenderQueue();
     }
-    return a->material < b->material;
+    return a.first < b.first;
   });
   // Transparent: by queue, then far to near so nearer ones blend over.
   std::stable_sort(transparent_.begin(), transparent_.end(), [](const auto& a, const auto& b) {
@@ -473,13 +591,22 @@ void RenderPipeline::RenderCamera(Camera& camera) {
     return a.first > b.first;
   });
 
-  SetCameraUniforms(camera, view, viewProj);
-  for (const DrawItem* item : opaque_) DrawSurface(*item);
-  for (const auto& [distance, item] : transparent_) DrawSurface(*item);
+  SetCameraUniforms(look, view, viewProj);
+  for (const auto& [distance, item] : opaqueByDistance_) DrawSurface(*item, look.maxLights);
+  if (camera.GetClearFlags() == Camera::ClearFlags::Skybox && RenderSettings::Skybox()) {
+    DrawSky(camera, viewProj);
+    surface_->program->Use();
+  }
+  for (const auto& [distance, item] : transparent_) DrawSurface(*item, look.maxLights);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
 
-  if (blur != nullptr) BlendFrames(*blur, target, x, y, w, h);
+  if (blur != nullptr) {
+    BlendFrames(*blur, sw, sh);
+    Present(blur->HistoryBuffer(sw, sh), target, x, y, w, h);
+  } else if (reduced) {
+    Present(*scaled_, target, x, y, w, h);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -496,7 +623,21 @@ void RenderPipeline::Blit(unsigned texture, float alpha) {
   ++stats_.drawCalls;
 }
 
-void RenderPipeline::BlendFrames(MotionBlur& blur, unsigned targetFramebuffer, int x, int y, int w, int h) {
+// One pass at the camera's drawing size: the fresh frame is laid over the history with weight
+// 1 - FrameBlending (the first frame after a reset replaces it). Presenting the history is the same
+// stretch to the window that a reduced view needs anyway.
+void RenderPipeline::Copy(unsigned texture, float alpha, int originX, int originY) {
+  copy_->Use();
+  glUniform1f(copy_->Location("u_alpha"), alpha);
+  glUniform2i(copy_->Location("u_origin"), originX, originY);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+}
+
+void RenderPipeline::BlendFrames(MotionBlur& blur, int w, int h) {
   RenderTexture& scene = blur.SceneBuffer(w, h);
   RenderTexture& history = blur.HistoryBuffer(w, h);
   bool reset = blur.TakeHistoryReset();
@@ -506,16 +647,27 @@ void RenderPipeline::BlendFrames(MotionBlur& blur, unsigned targetFramebuffer, i
   glViewport(0, 0, w, h);
   if (reset) {
     glDisable(GL_BLEND);
-    Blit(scene.GpuName(), 1.0f);
+    Copy(scene.GpuName(), 1.0f, 0, 0);
   } else {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    Blit(scene.GpuName(), 1.0f - blur.FrameBlending());
+    Copy(scene.GpuName(), 1.0f - blur.FrameBlending(), 0, 0);
   }
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void RenderPipeline::Present(const RenderTexture& picture, unsigned targetFramebuffer, int x, int y, int w, int h) {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
   glViewport(x, y, w, h);
-  Blit(history.GpuName(), 1.0f);
+  if (picture.Width() == w && picture.Height() == h) {
+    Copy(picture.GpuName(), 1.0f, x, y);
+  } else {
+    Blit(picture.GpuName(), 1.0f);
+  }
   glEnable(GL_DEPTH_TEST);
 }
 

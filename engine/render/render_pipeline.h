@@ -1,11 +1,14 @@
 #pragma once
 // Draws each frame into the window: a shadow map for the sun, then every camera in depth order (clear,
-// sky, opaque things near to far by material, transparent things far to near, frame blending), then
-// the overlays (UI canvases). The window owns one while its GL context lives; every GL call of the
-// engine happens inside it or in the assets it draws.
+// opaque things near to far, the sky where nothing covers it, transparent things far to near, frame
+// blending), then the overlays (UI canvases). The quality level (QualitySettings) decides the shadow
+// filter, size and reach, the draw distance, the lights per pixel and the share of the window's pixels
+// that window cameras draw; their picture is then stretched over the window before the UI, which stays
+// sharp. The window owns one pipeline while its GL context lives; every GL call of the engine happens
+// inside it or in the assets it draws.
 //
-// Index: render_pipeline.cpp is split into set-up, shadows, cameras (with culling and surface drawing),
-// frame blending and the UI batch drawer.
+// Index: render_pipeline.cpp is split into set-up (with the surface shader variants), shadows, cameras
+// (with culling and surface drawing), frame blending and presenting, and the UI batch drawer.
 
 #include <memory>
 #include <vector>
@@ -28,6 +31,7 @@ class RenderPipeline {
     int cameras = 0;
     int drawCalls = 0;
     size_t triangles = 0;
+    int culled = 0;  // draw items of cameras left out because they lay outside the view
   };
 
   // Needs a current GL 3.3 context; throws std::runtime_error when a built-in shader fails to build.
@@ -55,24 +59,32 @@ class RenderPipeline {
     bool Touches(const Bounds& b) const;
   };
   struct SurfaceUniforms;
+  struct SurfaceVariant;
+  struct CameraLook;
 
   void RenderShadowMap(const Light& sun, const Camera& camera);
   void RenderCamera(Camera& camera);
   void DrawSky(const Camera& camera, const Matrix4x4& viewProj);
-  void DrawSurface(const DrawItem& item);
-  void SetCameraUniforms(const Camera& camera, const Matrix4x4& view, const Matrix4x4& viewProj);
-  void BlendFrames(class MotionBlur& blur, unsigned targetFramebuffer, int x, int y, int w, int h);
+  void DrawSurface(const DrawItem& item, int maxLights);
+  SurfaceVariant& Variant(int shadowTaps, int maxLights, bool vertexSun, bool simple);
+  void SetCameraUniforms(const CameraLook& look, const Matrix4x4& view, const Matrix4x4& viewProj);
+  void BlendFrames(class MotionBlur& blur, int w, int h);
+  void Present(const class RenderTexture& picture, unsigned targetFramebuffer, int x, int y, int w, int h);
+  // Draws `texture` over the viewport: stretched with filtering, or copied pixel for pixel when it has
+  // the viewport's size (`origin` is the viewport's corner).
   void Blit(unsigned texture, float alpha);
+  void Copy(unsigned texture, float alpha, int originX, int originY);
   static Frustum MakeFrustum(const Matrix4x4& viewProj);
 
   static inline RenderPipeline* current_ = nullptr;
 
-  std::unique_ptr<GlProgram> surface_;
-  std::unique_ptr<SurfaceUniforms> surfaceUniforms_;
+  std::vector<std::unique_ptr<SurfaceVariant>> variants_;
+  SurfaceVariant* surface_ = nullptr;  // the variant of the camera being drawn
   std::unique_ptr<GlProgram> depth_;
   std::unique_ptr<GlProgram> sky_;
   std::unique_ptr<GlProgram> ui_;
   std::unique_ptr<GlProgram> blit_;
+  std::unique_ptr<GlProgram> copy_;
   unsigned emptyVao_ = 0;
   unsigned uiVao_ = 0;
   unsigned uiVbo_ = 0;
@@ -82,12 +94,13 @@ class RenderPipeline {
   unsigned shadowFramebuffer_ = 0;
   int shadowSize_ = 0;
   bool shadowsOn_ = false;
-  bool softShadows_ = false;
+  int shadowTaps_ = 0;
   float shadowStrength_ = 1.0f;
   Matrix4x4 shadowMatrix_;
   std::vector<DrawItem> items_;
-  std::vector<const DrawItem*> opaque_;
+  std::vector<std::pair<float, const DrawItem*>> opaqueByDistance_;
   std::vector<std::pair<float, const DrawItem*>> transparent_;
+  std::shared_ptr<class RenderTexture> scaled_;  // the reduced picture of window cameras without blur
   Stats stats_;
   bool waitForGpu_ = false;
 };

@@ -48,6 +48,12 @@ class RenderSettings {
   static int ShadowResolution() { return shadowResolution_; }
   static void SetShadowResolution(int pixels) { shadowResolution_ = pixels; }
 
+  // Multiplies every level-of-detail switching distance: 1 as authored, below 1 coarser meshes sooner.
+  // The quality level sets it (QualitySettings); Reset leaves it, since it is the player's choice and
+  // not the scene's look.
+  static float LodDistanceScale() { return lodDistanceScale_; }
+  static void SetLodDistanceScale(float scale) { lodDistanceScale_ = scale > 0.0f ? scale : 1.0f; }
+
   // Back to the defaults (tests and scene loads start from the same look).
   static void Reset();
 
@@ -62,6 +68,7 @@ class RenderSettings {
   static inline WeakHandle<Light> sun_;
   static inline float shadowDistance_ = 60.0f;
   static inline int shadowResolution_ = 2048;
+  static inline float lodDistanceScale_ = 1.0f;
 };
 
 }  // namespace vk::engine

@@ -18,10 +18,12 @@ class Mesh;
 
 enum class ShadowCastingMode { Off, On };
 
-// One thing to draw: a sub-mesh with a material at a placement (used inside engine/render).
+// One thing to draw: a sub-mesh, or one chunk of it, with a material at a placement (used inside
+// engine/render). Bounds are in world space.
 struct DrawItem {
   const Mesh* mesh = nullptr;
   int subMesh = 0;
+  int chunk = -1;  // -1: the whole sub-mesh
   const Material* material = nullptr;
   Matrix4x4 model;
   Bounds bounds;

@@ -2,9 +2,15 @@
 
 namespace vk::engine::shader_sources {
 
-// Meshes, trails and particles. Lighting: ambient + sun (with its shadow) + up to four point or spot
-// lights; emission is added after lighting; linear fog by view depth comes last.
-const char* const kSurfaceVertex = R"(#version 330 core
+// Meshes, trails and particles. Lighting: ambient + sun (with its shadow) + point or spot lights;
+// emission is added after lighting; linear fog by view depth comes last. The sources have no #version
+// line: the pipeline puts "#version 330 core" and the variant's defines before them:
+//   SHADOW_TAPS   0 no sun shadows, 1 one filtered tap, 4 four filtered taps (a 3 x 3 texel tent)
+//   MAX_LIGHTS    point and spot lights per pixel, 0..4
+//   VERTEX_SUN    the sun's diffuse term per vertex (Gouraud) instead of per pixel
+//   SIMPLE        ambient and sun per vertex only, no shadows, lights or fog (minimap views)
+// The fog factor is affine in the position, so it is computed per vertex and only clamped per pixel.
+const char* const kSurfaceVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -14,31 +20,42 @@ uniform mat3 u_normalMatrix;
 uniform mat4 u_view;
 uniform mat4 u_viewProj;
 uniform mat4 u_shadowMatrix;
+uniform vec3 u_sunDirection;
+uniform vec2 u_fogRange;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
-out float v_depth;
-out vec4 v_shadow;
+out float v_fog;
+out vec3 v_shadow;
+out vec2 v_sun;
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
   v_world = world.xyz;
   v_normal = u_normalMatrix * a_normal;
   v_uv = a_uv;
   v_color = a_color;
-  v_depth = (u_view * world).z;
-  v_shadow = u_shadowMatrix * world;
+  v_fog = (u_fogRange.y - (u_view * world).z) / (u_fogRange.y - u_fogRange.x);
+  // The sun's view is orthographic: no division per pixel.
+  v_shadow = (u_shadowMatrix * world).xyz;
+#if defined(VERTEX_SUN) || defined(SIMPLE)
+  vec3 n = normalize(v_normal);
+  v_sun = vec2(max(dot(n, -u_sunDirection), 0.0), max(dot(-n, -u_sunDirection), 0.0));
+#else
+  v_sun = vec2(0.0);
+#endif
   gl_Position = u_viewProj * world;
 }
 )";
 
-const char* const kSurfaceFragment = R"(#version 330 core
+const char* const kSurfaceFragment = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
-in float v_depth;
-in vec4 v_shadow;
+in float v_fog;
+in vec3 v_shadow;
+in vec2 v_sun;
 uniform vec4 u_color;
 uniform sampler2D u_mainTex;
 uniform int u_hasTexture;
@@ -50,7 +67,6 @@ uniform int u_hasSun;
 uniform vec3 u_sunDirection;
 uniform vec3 u_sunColor;
 uniform int u_shadows;
-uniform int u_softShadows;
 uniform float u_shadowStrength;
 uniform float u_shadowTexel;
 uniform sampler2DShadow u_shadowMap;
@@ -60,35 +76,52 @@ uniform vec4 u_lightColor[4];
 uniform vec4 u_lightDirection[4];
 uniform int u_fog;
 uniform vec3 u_fogColor;
-uniform vec2 u_fogRange;
 out vec4 o_color;
 
+#if SHADOW_TAPS > 0 && !defined(SIMPLE)
 float SunShadow() {
-  vec3 p = v_shadow.xyz / v_shadow.w;
+  vec3 p = v_shadow;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float compare = p.z - 0.0015;
-  if (u_softShadows == 0) return texture(u_shadowMap, vec3(p.xy, compare));
-  float sum = 0.0;
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x)
-      sum += texture(u_shadowMap, vec3(p.xy + vec2(x, y) * u_shadowTexel, compare));
-  return sum / 9.0;
+#if SHADOW_TAPS == 1
+  return texture(u_shadowMap, vec3(p.xy, compare));
+#else
+  // Each filtered tap weighs 2 x 2 texels; four of them half a texel apart weigh 3 x 3 as a tent.
+  float h = 0.5 * u_shadowTexel;
+  return 0.25 * (texture(u_shadowMap, vec3(p.xy + vec2(-h, -h), compare)) +
+                 texture(u_shadowMap, vec3(p.xy + vec2(h, -h), compare)) +
+                 texture(u_shadowMap, vec3(p.xy + vec2(-h, h), compare)) +
+                 texture(u_shadowMap, vec3(p.xy + vec2(h, h), compare)));
+#endif
 }
+#endif
 
 void main() {
   vec4 albedo = u_color * v_color;
   if (u_hasTexture == 1) albedo *= texture(u_mainTex, v_uv);
   vec3 rgb = albedo.rgb;
   if (u_lit == 1) {
+    vec3 light = u_ambient;
+#ifdef SIMPLE
+    if (u_hasSun == 1) light += u_sunColor * (gl_FrontFacing ? v_sun.x : v_sun.y);
+#else
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
-    vec3 light = u_ambient;
     if (u_hasSun == 1) {
+#ifdef VERTEX_SUN
+      float ndl = gl_FrontFacing ? v_sun.x : v_sun.y;
+#else
       float ndl = max(dot(n, -u_sunDirection), 0.0);
+#endif
+#if SHADOW_TAPS > 0
       float shadow = (u_shadows == 1 && ndl > 0.0) ? SunShadow() : 1.0;
       light += u_sunColor * ndl * mix(1.0, shadow, u_shadowStrength);
+#else
+      light += u_sunColor * ndl;
+#endif
     }
-    for (int i = 0; i < u_lightCount; ++i) {
+#if MAX_LIGHTS > 0
+    for (int i = 0; i < u_lightCount && i < MAX_LIGHTS; ++i) {
       vec3 toLight = u_lightPosition[i].xyz - v_world;
       float d = length(toLight);
       vec3 l = toLight / max(d, 1e-4);
@@ -100,13 +133,14 @@ void main() {
       }
       light += u_lightColor[i].rgb * max(dot(n, l), 0.0) * fade;
     }
+#endif
+#endif
     rgb *= light;
   }
   if (u_emission == 1) rgb += u_emissionColor;
-  if (u_fog == 1) {
-    float f = clamp((u_fogRange.y - v_depth) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0);
-    rgb = mix(u_fogColor, rgb, f);
-  }
+#ifndef SIMPLE
+  if (u_fog == 1) rgb = mix(u_fogColor, rgb, clamp(v_fog, 0.0, 1.0));
+#endif
   o_color = vec4(rgb, albedo.a);
 }
 )";
@@ -122,7 +156,9 @@ const char* const kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
-// One triangle covering the screen; the view direction comes from the inverse view-projection.
+// One triangle covering the screen at the far plane; the view direction comes from the inverse
+// view-projection. It is drawn after opaque things with the depth test on, so only pixels that nothing
+// covers run the sky's shading.
 const char* const kSkyVertex = R"(#version 330 core
 out vec2 v_ndc;
 void main() {
@@ -193,6 +229,16 @@ uniform sampler2D u_texture;
 uniform float u_alpha;
 out vec4 o_color;
 void main() { o_color = vec4(texture(u_texture, v_uv).rgb, u_alpha); }
+)";
+
+// A picture of the same size as the viewport, pixel for pixel: one fetch, no filtering (frame blending,
+// and presenting a view drawn at full size).
+const char* const kCopyFragment = R"(#version 330 core
+uniform sampler2D u_texture;
+uniform float u_alpha;
+uniform ivec2 u_origin;
+out vec4 o_color;
+void main() { o_color = vec4(texelFetch(u_texture, ivec2(gl_FragCoord.xy) - u_origin, 0).rgb, u_alpha); }
 )";
 
 }  // namespace vk::engine::shader_sources

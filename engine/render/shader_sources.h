@@ -13,5 +13,6 @@ extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 extern const char* const kBlitVertex;
 extern const char* const kBlitFragment;
+extern const char* const kCopyFragment;
 
 }  // namespace vk::engine::shader_sources

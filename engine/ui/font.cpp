@@ -46,6 +46,12 @@ std::shared_ptr<Font> Font::Default() {
   return font;
 }
 
+std::shared_ptr<Font> Font::Bold() {
+  static std::shared_ptr<Font> font;
+  if (!font) font = Load(Folders::PackedFolder() / kBoldFile);
+  return font;
+}
+
 Font::Font(std::unique_ptr<Face> face, std::string name) : face_(std::move(face)), name_(std::move(name)) {}
 
 Font::~Font() = default;

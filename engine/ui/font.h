@@ -24,6 +24,7 @@ class Font {
  public:
   static constexpr int kPageSize = 1024;
   static constexpr const char* kDefaultFile = "fonts/DejaVuSans.ttf";
+  static constexpr const char* kBoldFile = "fonts/DejaVuSans-Bold.ttf";
 
   struct Glyph {
     float advance = 0.0f;  // pen movement to the next glyph
@@ -44,6 +45,8 @@ class Font {
   static std::shared_ptr<Font> Load(const std::filesystem::path& path);
   // The bundled font from the packed folder, loaded once per process; throws FontError when missing.
   static std::shared_ptr<Font> Default();
+  // Its bold face, for titles and buttons; loaded once, throws FontError when missing.
+  static std::shared_ptr<Font> Bold();
 
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;

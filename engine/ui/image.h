@@ -1,6 +1,8 @@
 #pragma once
 // A sprite (or plain colour without one) filling the element's rectangle. A Filled image shows only
-// FillAmount of itself, growing from its origin side: experience bars, loading bars.
+// FillAmount of itself, growing from its origin side: experience bars, loading bars. A Sliced image
+// keeps the sprite's border at its size and stretches only the middle (nine-slice panels and buttons);
+// edges wider than the rectangle shrink in proportion.
 
 #include <memory>
 
@@ -11,7 +13,7 @@ namespace vk::engine {
 
 class Image : public Behaviour<Image, Graphic> {
  public:
-  enum class Type { Simple, Filled };
+  enum class Type { Simple, Filled, Sliced };
   enum class FillMethod { Horizontal, Vertical };
   // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top.
   enum class FillOrigin { Start = 0, End = 1 };
@@ -35,6 +37,8 @@ class Image : public Behaviour<Image, Graphic> {
   void PopulateMesh(UiGeometry& out, const Rect& rect, float scale) override;
 
  private:
+  void PopulateSliced(UiGeometry& out, const Rect& rect);
+
   std::shared_ptr<Sprite> sprite_;
   Type type_ = Type::Simple;
   FillMethod fillMethod_ = FillMethod::Horizontal;

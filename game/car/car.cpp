@@ -26,7 +26,7 @@ int SignOf(float v) { return v > 0.0f ? 1 : (v < 0.0f ? -1 : 0); }
 
 // --------------------------------------------------------------------------------------------------- set-up
 
-void Car::Prepare(const CarInfo& carInfo, int owned, const CarTemplate& parts, ICarLight* light, ICarAudio* audio,
+void Car::Prepare(const CarInfo& carInfo, int owned, const CarParts& parts, ICarLight* light, ICarAudio* audio,
                   MapType raceRoute) {
   info = carInfo;
   upgrade = owned;
@@ -54,13 +54,13 @@ void Car::Finish(MapType raceRoute, DriftType physicsPreference, Property* newPr
   data.speedBoost = beginningBoost;
 }
 
-void Car::Begin(const CarInfo& carInfo, int owned, const CarTemplate& parts, ICarLight* light, ICarAudio* audio,
+void Car::Begin(const CarInfo& carInfo, int owned, const CarParts& parts, ICarLight* light, ICarAudio* audio,
                 MapType raceRoute, DriftType physicsPreference) {
   Prepare(carInfo, owned, parts, light, audio, raceRoute);
   Finish(raceRoute, physicsPreference, nullptr);
 }
 
-void Car::Begin(const CarInfo& carInfo, int owned, const CarTemplate& parts, ICarLight* light, ICarAudio* audio,
+void Car::Begin(const CarInfo& carInfo, int owned, const CarParts& parts, ICarLight* light, ICarAudio* audio,
                 MapType raceRoute, DriftType physicsPreference, Property newProperty) {
   Prepare(carInfo, owned, parts, light, audio, raceRoute);
   Finish(raceRoute, physicsPreference, &newProperty);

@@ -72,10 +72,10 @@ class Car : public CarPhysics, public engine::ICollisionListener {
 
   // Race set-up: motor, drift type (none on a Hillclimb route, else the physics preference), audio
   // controllers, start boost. `upgrade` is the owned upgrade level (0 when none).
-  void Begin(const CarInfo& carInfo, int upgrade, const CarTemplate& parts, ICarLight* light, ICarAudio* audio,
+  void Begin(const CarInfo& carInfo, int upgrade, const CarParts& parts, ICarLight* light, ICarAudio* audio,
              MapType route, DriftType physicsPreference);
   // The same with the property already read (tests and tools with their own tuning).
-  void Begin(const CarInfo& carInfo, int upgrade, const CarTemplate& parts, ICarLight* light, ICarAudio* audio,
+  void Begin(const CarInfo& carInfo, int upgrade, const CarParts& parts, ICarLight* light, ICarAudio* audio,
              MapType route, DriftType physicsPreference, Property property);
   void AddAssistance();
   void RemoveAssistance();
@@ -92,7 +92,7 @@ class Car : public CarPhysics, public engine::ICollisionListener {
   void OnStepEnd() override { ReduceBoost(); }
 
  private:
-  void Prepare(const CarInfo& carInfo, int upgrade, const CarTemplate& parts, ICarLight* light, ICarAudio* audio,
+  void Prepare(const CarInfo& carInfo, int upgrade, const CarParts& parts, ICarLight* light, ICarAudio* audio,
                MapType route);
   void Finish(MapType route, DriftType physicsPreference, Property* property);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/physics/bounds.h"
 #include "engine/physics/physics_world.h"
 #include "game/config/layer.h"
 
@@ -19,15 +20,27 @@ float CarPhysics::CollisionDetector::GetCollisionStrength() {
 }
 
 void CarPhysics::CollisionDetector::CastRays() {
-  CastRay({-extents.x, 0.0f, extents.z});
-  CastRay({extents.x, 0.0f, extents.z});
-  CastRay({-extents.x, 0.0f, -extents.z});
-  CastRay({extents.x, 0.0f, -extents.z});
-}
-
-void CarPhysics::CollisionDetector::CastRay(Vector3 corner) {
   engine::PhysicsWorld* world = engine::PhysicsWorld::TryInstance();
   if (world == nullptr) return;
+  const Vector3 corners[4] = {{-extents.x, 0.0f, extents.z},
+                              {extents.x, 0.0f, extents.z},
+                              {-extents.x, 0.0f, -extents.z},
+                              {extents.x, 0.0f, -extents.z}};
+  Sweep sweeps[4];
+  engine::Bounds reach{};
+  for (int i = 0; i < 4; ++i) {
+    sweeps[i] = MakeSweep(corners[i]);
+    Vector3 start = sweeps[i].start, end = sweeps[i].start + sweeps[i].unit * sweeps[i].length;
+    if (i == 0) reach = engine::Bounds{start, Vector3::Zero()};
+    reach.Encapsulate(start);
+    reach.Encapsulate(end);
+  }
+  // On open ground nothing is within reach of any sweep: one question instead of four rays.
+  if (!world->MayHit(reach, Layer::exceptCar)) return;
+  for (const Sweep& sweep : sweeps) CastRay(*world, sweep);
+}
+
+CarPhysics::CollisionDetector::Sweep CarPhysics::CollisionDetector::MakeSweep(Vector3 corner) const {
   Vector3 origin = previous.position + previous.rotation * corner;
   Vector3 d = next.position + next.rotation * corner - origin;
   float length = d.Magnitude() + extentsDiff;
@@ -36,10 +49,14 @@ void CarPhysics::CollisionDetector::CastRay(Vector3 corner) {
   // A ray does not see a surface it starts inside of, so it starts a little inside the car: a corner
   // that has already sunk into a wall counts as touching it.
   Vector3 unit = direction.Normalized();
+  return Sweep{origin - unit * pullBack, unit, length + pullBack, length};
+}
+
+void CarPhysics::CollisionDetector::CastRay(engine::PhysicsWorld& world, const Sweep& sweep) {
   engine::RaycastHit hit;
-  if (world->Raycast(origin - unit * pullBack, unit, hit, length + pullBack, Layer::exceptCar)) {
+  if (world.Raycast(sweep.start, sweep.unit, hit, sweep.length, Layer::exceptCar)) {
     float distance = std::max(hit.distance - pullBack, 0.0f);
-    collisionStrength += 1.0f - (distance - extentsDiff) / length;
+    collisionStrength += 1.0f - (distance - extentsDiff) / sweep.cornerLength;
   }
 }
 

@@ -5,6 +5,10 @@
 
 #include "game/car/car_physics.h"
 
+namespace vk::engine {
+class PhysicsWorld;
+}
+
 namespace vk::game {
 
 class CarPhysics::CollisionDetector {
@@ -30,8 +34,17 @@ class CarPhysics::CollisionDetector {
   float collisionStrength = 0.0f;
 
  private:
+  // One corner's ray: from `start` along `unit` for `length`; cornerLength is the sweep from the corner.
+  struct Sweep {
+    engine::Vector3 start;
+    engine::Vector3 unit;
+    float length = 0.0f;
+    float cornerLength = 0.0f;
+  };
+
   void CastRays();
-  void CastRay(engine::Vector3 corner);
+  Sweep MakeSweep(engine::Vector3 corner) const;
+  void CastRay(engine::PhysicsWorld& world, const Sweep& sweep);
 };
 
 }  // namespace vk::game

@@ -169,6 +169,15 @@ CarInfo CarInfo::FromJson(const nlohmann::json& value) {
   sound.Require(!info.sound.idle.empty(), "idle", "needs at least one pitch ramp");
   sound.Require(!info.sound.vmax.empty(), "vmax", "needs at least one pitch ramp");
   sound.Require(info.sound.gears.size() >= 3, "gears", "needs at least three pitch ramps");
+  // Pitches are playback speeds: zero or less would silence the engine.
+  auto positive = [](const std::vector<engine::Vector2>& ramps) {
+    return std::all_of(ramps.begin(), ramps.end(), [](engine::Vector2 r) { return r.x > 0.0f && r.y > 0.0f; });
+  };
+  sound.Require(positive(info.sound.idle), "idle", "needs pitches above 0");
+  sound.Require(positive(info.sound.vmax), "vmax", "needs pitches above 0");
+  sound.Require(positive(info.sound.gears), "gears", "needs pitches above 0");
+  sound.Require(info.sound.slow.y > 0.0f && info.sound.slow.x > info.sound.slow.y, "slow",
+                "must fall from its first pitch to a second one above 0");
   for (const Reader& skin : r.Array("skins")) info.skins.push_back({skin.Text("name"), skin.Text("model")});
   r.Require(!info.skins.empty(), "skins", "needs at least one skin");
   info.mapType = r.Enum("mapType", kMapTypes);

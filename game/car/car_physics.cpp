@@ -119,7 +119,7 @@ float CarPhysics::SimpleIncreaser::Increase() {
 CarPhysics::CarPhysics() = default;
 CarPhysics::~CarPhysics() = default;
 
-void CarPhysics::Begin(const CarTemplate& parts, RequiredComponent required, std::unique_ptr<Motor> newMotor) {
+void CarPhysics::Begin(const CarParts& parts, RequiredComponent required, std::unique_ptr<Motor> newMotor) {
   if (parts.frame == nullptr || parts.rigidBody == nullptr || parts.bodyCollider == nullptr) {
     throw std::invalid_argument("the car template needs its frame, rigid body and body collider");
   }

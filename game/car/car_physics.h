@@ -42,8 +42,9 @@ class Wheel;
 class DataWriter;
 class Parser;
 
-// The parts of the car skeleton the model drives (filled by the car assembly, or by CarSkeleton).
-struct CarTemplate {
+// The parts of the car skeleton the model drives (the garage's CarTemplate of the race scene, or a
+// CarSkeleton built in code).
+struct CarParts {
   engine::Transform* frame = nullptr;
   engine::RigidBody* rigidBody = nullptr;
   engine::BoxCollider* bodyCollider = nullptr;
@@ -215,7 +216,7 @@ class CarPhysics : public engine::Component, public CarPhysicsConstants, public 
   // --- set-up
   // Takes the skeleton's parts, audio and lights and the motor; resets the pedals; copies wheelbase,
   // stats and limits from `info` (upgrade: the owned level, 0 when none).
-  void Begin(const CarTemplate& parts, RequiredComponent required, std::unique_ptr<Motor> motor);
+  void Begin(const CarParts& parts, RequiredComponent required, std::unique_ptr<Motor> motor);
   // Reads the "CarPhysics" resource from the data folder, builds the property and the drift model.
   void SetSettings(Settings settings);
   // The same with a property already read (tests, the live reload tool).

@@ -22,7 +22,7 @@ struct CarSkeleton {
 
   engine::GameObject* object = nullptr;
   Car* car = nullptr;
-  CarTemplate parts;
+  CarParts parts;
 
   // Builds the skeleton with wheels of `info.wheel.size` and axles half the wheelbase ahead and behind.
   static CarSkeleton Build(const CarInfo& info, engine::Vector3 position = {},

@@ -195,7 +195,9 @@ bool Scenario::Prints(int step) const {
 
 // ------------------------------------------------------------------------------------------------ running
 
-ScenarioRunner::ScenarioRunner(const Scenario& s, std::optional<CarPhysics::Property> property) : scenario(s) {
+ScenarioRunner::ScenarioRunner(const Scenario& s, std::optional<CarPhysics::Property> property,
+                               const std::function<ICarAudio*()>& audio)
+    : scenario(s) {
   CarInfo info = CarInfo::Find(CarDataFolder::CarsFolder(), scenario.car);
   runtime = std::make_unique<engine::Runtime>();
   engine::Time::SetFixedDeltaTime(Engine::fixedDeltaTime);
@@ -236,10 +238,11 @@ ScenarioRunner::ScenarioRunner(const Scenario& s, std::optional<CarPhysics::Prop
 
   skeleton = std::make_unique<CarSkeleton>(CarSkeleton::Build(info, tilt * Vector3(0.0f, 0.02f, 0.0f), tilt));
   Car& car = *skeleton->car;
+  ICarAudio* carAudio = audio ? audio() : nullptr;
   if (property) {
-    car.Begin(info, scenario.upgrade, skeleton->parts, nullptr, nullptr, scenario.route, scenario.drift, *property);
+    car.Begin(info, scenario.upgrade, skeleton->parts, nullptr, carAudio, scenario.route, scenario.drift, *property);
   } else {
-    car.Begin(info, scenario.upgrade, skeleton->parts, nullptr, nullptr, scenario.route, scenario.drift);
+    car.Begin(info, scenario.upgrade, skeleton->parts, nullptr, carAudio, scenario.route, scenario.drift);
   }
   if (scenario.rawSteering) {
     car.RemoveAssistance();

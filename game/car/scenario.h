@@ -79,8 +79,10 @@ struct Scenario {
 
 class ScenarioRunner {
  public:
-  // Builds the world and the car from the data folder; `property` replaces the shipped tuning.
-  explicit ScenarioRunner(const Scenario& scenario, std::optional<CarPhysics::Property> property = std::nullopt);
+  // Builds the world and the car from the data folder; `property` replaces the shipped tuning. `audio`, when
+  // given, makes the car's audio once the world exists (the car plays into it).
+  explicit ScenarioRunner(const Scenario& scenario, std::optional<CarPhysics::Property> property = std::nullopt,
+                          const std::function<ICarAudio*()>& audio = {});
   ~ScenarioRunner();
   ScenarioRunner(const ScenarioRunner&) = delete;
   ScenarioRunner& operator=(const ScenarioRunner&) = delete;

@@ -11,12 +11,20 @@
 #include "engine/input/input_mapping.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/screen_capture.h"
 #include "engine/render/window.h"
 #include "engine/scene/game_object.h"
+#include "game/audio/music.h"
+#include "game/audio/sound_controller.h"
 #include "game/config/app_controller.h"
 #include "game/config/app_services.h"
 #include "game/config/scene.h"
+#include "game/config/script_player.h"
+#include "game/config/trace_writer.h"
+#include "game/online/request.h"
 #include "game/online/web_server.h"
+#include "game/ui/event_controller.h"
+#include "game/ui/toast.h"
 #include "game/persistence/storage.h"
 #include "game/progression/progress.h"
 #include "game/race/map_scene.h"
@@ -56,6 +64,7 @@ bool dailyRewardsLoaded = false;  // once per run; a run is one GameApp
 class MenuStartup : public engine::Component {
  protected:
   void Start() override {
+    Music::EnableMusic();
     if (dailyRewardsLoaded || !Storage::HasStore()) return;
     dailyRewardsLoaded = true;
     Progress::LoadDailyRewards([] {});
@@ -64,9 +73,35 @@ class MenuStartup : public engine::Component {
 
 }  // namespace
 
+// Asks for the pictures of --screenshot-at in their frames; the window takes them when the frame is drawn.
+class GameApp::Screenshots : public engine::IFrameSystem {
+ public:
+  explicit Screenshots(std::vector<RunOptions::Screenshot> shots) : shots_(std::move(shots)) {}
+  void PollInput() override {
+    int64_t frame = engine::Time::FrameCount();
+    for (const RunOptions::Screenshot& shot : shots_) {
+      if (shot.frame != frame) continue;
+      std::string file = shot.file.string();
+      engine::ScreenCapture::CaptureScreenshot(shot.file, [file, frame](const std::string& error) {
+        if (error.empty()) {
+          engine::Log::Info("screenshot of frame ", frame, " written to ", file);
+        } else {
+          engine::Log::Error("screenshot of frame ", frame, " not written: ", error);
+        }
+      });
+    }
+  }
+
+ private:
+  std::vector<RunOptions::Screenshot> shots_;
+};
+
 GameApp::GameApp(IAppServices* services, Mode mode)
     : runtime_(std::make_unique<engine::Runtime>()), services_(services) {
   Scene::Reset();
+  Scene::AddAfterLoadListener([](SceneName scene) {
+    if (SoundController* player = SoundController::Instance()) player->Play(scene);
+  });
   dailyRewardsLoaded = false;
   if (mode == Mode::Windowed) {
     window_ = std::make_unique<engine::Window>(engine::Window::Settings{});
@@ -93,6 +128,36 @@ GameApp::GameApp(IAppServices* services, Mode mode)
   appTemplate_->Root().AddComponent<AppController>();
   // The request manager lives on the application object for the whole run.
   appTemplate_->Root().AddComponent<WebServer>();
+  // The music and short-sound player lives with it.
+  appTemplate_->Root().AddComponent<SoundController>();
+  // Server messages become toasts; a scene load lifts the navigation's wait for a page scan.
+  Request::SetToast([](const std::string& text) { Toast::Show(text); });
+  EventController::ResetStatics();
+  Scene::AddBeforeLoadListener([] { EventController::OnLoadScene(); });
+  runtime_->Scenes().AddLoadedListener([](engine::Scene& scene, engine::LoadSceneMode) {
+    TraceWriter::Write("scene", {{"name", scene.Name()}, {"index", scene.BuildIndex()}});
+  });
+}
+
+GameApp::GameApp(IAppServices* services, const RunOptions& options)
+    : GameApp(services, options.headless ? Mode::Headless : Mode::Windowed) {
+  options_ = options;
+  InstallRunOptions();
+}
+
+void GameApp::InstallRunOptions() {
+  if (options_.trace) {
+    trace_ = std::make_unique<TraceWriter>(*options_.trace);
+    TraceWriter::SetCurrent(trace_.get());
+  }
+  if (options_.script) {
+    script_ = std::make_unique<ScriptPlayer>(ScriptReader::Read(*options_.script), *input_);
+    runtime_->AddSystem(*script_);
+  }
+  if (!options_.screenshots.empty()) {
+    screenshots_ = std::make_unique<Screenshots>(options_.screenshots);
+    runtime_->AddSystem(*screenshots_);
+  }
 }
 
 GameApp::~GameApp() {
@@ -104,6 +169,12 @@ GameApp::~GameApp() {
   input_.reset();
   window_.reset();
   AppController::SetServices(nullptr);
+  Request::SetToast(nullptr);
+  // The trace stays open to the last: scenes write to it while they go.
+  script_.reset();
+  screenshots_.reset();
+  if (TraceWriter::Current() == trace_.get()) TraceWriter::SetCurrent(nullptr);
+  trace_.reset();
 }
 
 void GameApp::BuildMenuScene() {
@@ -148,8 +219,37 @@ GameApp::Report GameApp::RunHeadless(int64_t frames, float frameSeconds) {
 
 void GameApp::RunWindowed() {
   if (!window_) throw std::logic_error("RunWindowed needs a GameApp made in windowed mode");
-  engine::Window::Run(*runtime_, *window_);
+  if (options_.FixedFrameTime()) {
+    // Scripted or fixed-length frames: each frame counts the same time however long it took to draw.
+    runtime_->AddSystem(*window_);
+    while (!runtime_->QuitRequested()) runtime_->Frame(options_.frameSeconds);
+    runtime_->RemoveSystem(*window_);
+  } else {
+    engine::Window::Run(*runtime_, *window_);
+  }
   runtime_->NotifyQuit();
+}
+
+GameApp::Report GameApp::Run() {
+  if (window_) {
+    int64_t first = engine::Time::FrameCount();
+    RunWindowed();
+    return MakeReport(engine::Time::FrameCount() - first, engine::Time::UnscaledNow());
+  }
+  // With a script and no frame count the run lasts until the script has played out (or quits).
+  int64_t frames = options_.frames.value_or(script_ ? -1 : RunOptions::kDefaultHeadlessFrames);
+  QuitOnSignal signals;
+  runtime_->AddSystem(signals);
+  int64_t ran = 0;
+  while (!runtime_->QuitRequested() && (frames < 0 || ran < frames)) {
+    runtime_->Frame(options_.frameSeconds);
+    ++ran;
+    if (script_ && !options_.frames && script_->Finished()) break;
+  }
+  runtime_->RemoveSystem(signals);
+  Report report = MakeReport(ran, static_cast<double>(ran) * options_.frameSeconds);
+  runtime_->NotifyQuit();
+  return report;
 }
 
 std::string GameApp::Describe(const Report& r) {

@@ -13,6 +13,7 @@
 
 #include "engine/scene/runtime.h"
 #include "engine/scene/template.h"
+#include "game/config/run_options.h"
 
 namespace vk::engine {
 class Window;
@@ -24,6 +25,8 @@ class PhysicsWorld;
 namespace vk::game {
 
 class IAppServices;
+class TraceWriter;
+class ScriptPlayer;
 
 class GameApp {
  public:
@@ -42,6 +45,10 @@ class GameApp {
   // `services` may be null (tests of the loop alone); it is not owned. Windowed throws engine::WindowError
   // when there is no display.
   explicit GameApp(IAppServices* services, Mode mode = Mode::Headless);
+  // A run as the command line asks (see run_options.h): headless or windowed, with its trace writer
+  // installed and its script and screenshots waiting for their frames. Throws TraceError, ScriptError
+  // or engine::WindowError.
+  GameApp(IAppServices* services, const RunOptions& options);
   GameApp(const GameApp&) = delete;
   GameApp& operator=(const GameApp&) = delete;
   ~GameApp();
@@ -56,11 +63,17 @@ class GameApp {
   Report RunHeadless(int64_t frames, float frameSeconds);
   // Runs in the window until it closes or a quit is requested, then sends the quit notice.
   void RunWindowed();
+  // Runs as the options given at construction say: headless for their frames or until the script has
+  // played out, or in the window until it closes. Then sends the quit notice.
+  Report Run();
 
   static std::string Describe(const Report& report);
 
  private:
+  class Screenshots;
+
   void BuildMenuScene();
+  void InstallRunOptions();
   Report MakeReport(int64_t frames, double seconds) const;
 
   std::unique_ptr<engine::Runtime> runtime_;
@@ -70,6 +83,10 @@ class GameApp {
   std::unique_ptr<engine::PhysicsWorld> physics_;
   std::unique_ptr<engine::Template> appTemplate_;
   IAppServices* services_;
+  RunOptions options_;
+  std::unique_ptr<TraceWriter> trace_;
+  std::unique_ptr<ScriptPlayer> script_;
+  std::unique_ptr<Screenshots> screenshots_;
 };
 
 }  // namespace vk::game

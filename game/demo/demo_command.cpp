@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/quality_settings.h"
 #include "engine/render/screen_capture.h"
 #include "engine/render/window.h"
 #include "engine/ui/event_system.h"
@@ -21,7 +22,16 @@ struct DemoOptions {
   int frames = 90;
   int width = 1280;
   int height = 720;
+  int quality = engine::QualitySettings::kDefaultLevel;
 };
+
+std::string LevelNames() {
+  std::string names;
+  for (int i = 0; i < engine::QualitySettings::Count(); ++i) {
+    names += (i > 0 ? ", " : "") + engine::QualitySettings::Name(i);
+  }
+  return names;
+}
 
 int ParseInt(const std::string& flag, const std::string& text, int low, int high) {
   char* end = nullptr;
@@ -51,6 +61,10 @@ DemoOptions Parse(const std::vector<std::string>& args) {
       if (x == std::string::npos) throw std::runtime_error("--size needs WIDTHxHEIGHT, not '" + size + "'");
       o.width = ParseInt("--size", size.substr(0, x), 16, 8192);
       o.height = ParseInt("--size", size.substr(x + 1), 16, 8192);
+    } else if (args[i] == "--quality") {
+      std::string name = value("--quality");
+      o.quality = engine::QualitySettings::Find(name);
+      if (o.quality < 0) throw std::runtime_error("--quality needs one of " + LevelNames() + ", not '" + name + "'");
     } else {
       throw std::runtime_error("unknown option '" + args[i] + "' for demo");
     }
@@ -67,6 +81,7 @@ int RunDemo(const std::vector<std::string>& args) {
     return 2;
   }
   bool picture = !options.screenshot.empty();
+  engine::QualitySettings::SetLevel(options.quality);
   engine::Runtime runtime;
   engine::Window::Settings settings;
   settings.title = "Vellimorsk demo";
@@ -113,7 +128,8 @@ int RunDemo(const std::vector<std::string>& args) {
 
 }  // namespace
 
-VK_COMMAND(demo, "demo", "[--screenshot FILE] [--frames N] [--size WxH]",
-           "show the engine's demo scene in a window, or write frame N (default 90) of it to a PNG file", RunDemo);
+VK_COMMAND(demo, "demo", "[--screenshot FILE] [--frames N] [--size WxH] [--quality LEVEL]",
+           "show the engine's demo scene in a window, or write frame N (default 90) of it to a PNG file; "
+           "LEVEL is a graphics quality level (Lowest, Low, Medium, High; default Low)", RunDemo);
 
 }  // namespace vk::game

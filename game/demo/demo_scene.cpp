@@ -228,6 +228,7 @@ DemoScene::Objects DemoScene::Build() {
   out.minimap->SetBackgroundColor(Color(0.1f, 0.12f, 0.1f));
   out.minimap->SetFarClipPlane(80.0f);
   out.minimap->SetDepth(-1.0f);
+  out.minimap->SetSimplifiedShading(true);
   minimapObject.AddComponent<MinimapFollow>(&car.transform(), 40.0f);
 
   // --- UI on the 1920 x 1080 reference ---

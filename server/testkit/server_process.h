@@ -33,6 +33,8 @@ public:
   // Throws std::runtime_error with the server's log when it does not start.
   void WaitUntilListening();
   int Port() const { return port; }
+  // The process id while it runs, else -1.
+  pid_t Pid() const { return pid; }
   // Sends SIGTERM and waits; returns the exit code. Later calls return the same code.
   int Stop();
   std::string Log() const { return ChildProcess::ReadFile(logPath); }

@@ -2,35 +2,69 @@
 
 #include <gtest/gtest.h>
 
+#include "game/online/mail_address.h"
 #include "server/nick_word_list.h"
 
 namespace vk::server {
 namespace {
 
+// One table for both sides: the game checks an e-mail before sending it and the server accepts
+// exactly what that check accepts, so no player passes the game's check to be refused here.
 struct EmailCase {
   std::string email;
   bool valid;
 };
 
-class EmailRule : public testing::TestWithParam<EmailCase> {};
+const EmailCase emailCases[] = {
+    {"player@example.com", true},
+    {"first.last+tag@mail.example.org", true},
+    {"o'brien@example.com", true},
+    {"o'brien!#$%&*/=?^_`{|}~-@example.org", true},
+    {"a@b", true},
+    {"user@localhost", true},
+    {"zo\xC3\xAB@ex\xC3\xA4mple.com", true},  // letters outside ASCII
+    {"\"john doe\"@example.org", true},       // quoted local parts
+    {"\"a\\\"b\"@example.org", true},
+    {"\"\"@example.org", true},
+    {"\"a\"@b.c", true},
+    {"user@[192.0.2.1]", true},  // bracketed domains
+    {"\"x y\"@[10.0.0.1]", true},
+    {"a@-b.c", true},  // any atext in a domain label, as the game allows
+    {"a@b.c-", true},
+    {std::string(65, 'a') + "@b.c", true},
+    {"a@" + std::string(250, 'b') + ".c", true},  // 254 bytes
+    {"", false},
+    {"0", false},
+    {"player", false},
+    {"@example.org", false},
+    {"user@", false},
+    {" player@example.com", false},
+    {"player@example.com ", false},
+    {"Player <player@example.com>", false},
+    {"player@example.org (comment)", false},
+    {"a@b@c", false},
+    {".a@b.c", false},
+    {"ab.@example.org", false},
+    {"a..b@c.d", false},
+    {"a@b..c", false},
+    {"a b@example.org", false},
+    {"user@exa mple.org", false},
+    {"\"unclosed@example.org", false},
+    {"user@[1.2.3.4", false},
+    {"a,b@example.org", false},
+    {"a@b.c;DROP", false},
+    {"bad\xFF@example.org", false},
+};
 
-TEST_P(EmailRule, AcceptsPlainAddressesOnly) {
-  const auto problem = InputRules::CheckEmail(GetParam().email);
-  EXPECT_EQ(!problem.has_value(), GetParam().valid) << GetParam().email << ": " << problem.value_or("accepted");
+TEST(EmailRule, ServerAndGameAcceptTheSameAddresses) {
+  for (const EmailCase& c : emailCases) {
+    const auto problem = InputRules::CheckEmail(c.email);
+    EXPECT_EQ(!problem.has_value(), c.valid) << '"' << c.email << "\": " << problem.value_or("accepted");
+    const auto address = game::MailAddress::Parse(c.email);
+    EXPECT_EQ(address.has_value() && address->Address() == c.email, c.valid) << "the game's check of \"" << c.email
+                                                                            << '"';
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Addresses, EmailRule,
-    testing::Values(EmailCase{"player@example.com", true}, EmailCase{"first.last+tag@mail.example.org", true},
-                    EmailCase{"o'brien@example.com", true}, EmailCase{"a@b", true},
-                    EmailCase{"zo\xC3\xAB@ex\xC3\xA4mple.com", true},  // letters outside ASCII
-                    EmailCase{"", false}, EmailCase{"0", false}, EmailCase{"player", false},
-                    EmailCase{" player@example.com", false}, EmailCase{"player@example.com ", false},
-                    EmailCase{"Player <player@example.com>", false}, EmailCase{"a@b@c", false},
-                    EmailCase{".a@b.c", false}, EmailCase{"a..b@c.d", false}, EmailCase{"a@b..c", false},
-                    EmailCase{"a@-b.c", false}, EmailCase{"a@b.c-", false}, EmailCase{"\"a\"@b.c", false},
-                    EmailCase{"a@b.c;DROP", false}, EmailCase{std::string(65, 'a') + "@b.c", false},
-                    EmailCase{"a@" + std::string(250, 'b') + ".c", false}));
 
 TEST(InputRules, EmailTooLongSaysSo) {
   EXPECT_EQ(InputRules::CheckEmail("a@" + std::string(300, 'b')), "Email is too long");

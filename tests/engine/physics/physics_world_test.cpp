@@ -131,6 +131,62 @@ TEST_F(PhysicsTest, RayCastSkipsMaskedLayersAndTriggers) {
   EXPECT_NEAR(hit.distance, 5.0f, 1e-3f);
 }
 
+TEST_F(PhysicsTest, MayHitIsFalseOnlyWhereNoRayCouldHit) {
+  // A gently tilted mesh floor of 10 m squares, a wall box, a trigger and a body on a masked layer.
+  auto mesh = std::make_shared<TriangleMesh>();
+  for (int z = 0; z <= 4; ++z) {
+    for (int x = 0; x <= 4; ++x) mesh->vertices.push_back({x * 10.0f - 20, 0, z * 10.0f - 20});
+  }
+  for (int z = 0; z < 4; ++z) {
+    for (int x = 0; x < 4; ++x) {
+      int a = z * 5 + x, b = a + 1, c = a + 5, d = c + 1;
+      mesh->indices.insert(mesh->indices.end(), {a, c, b, b, c, d});
+    }
+  }
+  GameObject& ground = GameObject::Create("Ground");
+  ground.AddComponent<MeshCollider>(mesh);
+  ground.transform().SetRotation(Quaternion::Euler(5, 0, 0));
+  GameObject& wall = GameObject::Create("Wall");
+  wall.AddComponent<BoxCollider>(Vector3(4, 3, 0.5f));
+  wall.transform().SetPosition({10, 1.5f, 10});
+  GameObject& gate = GameObject::Create("Gate");
+  gate.AddComponent<BoxCollider>(Vector3(4, 4, 1)).SetIsTrigger(true);
+  gate.transform().SetPosition({-10, 2, -10});
+  GameObject& car = Ball({0, 3, -15}, 1.0f);
+  car.GetComponent<RigidBody>()->SetConstraints(RigidBody::FreezeAll);
+  car.SetLayer(10);
+  const int32_t exceptCar = ~(1 << 10);
+  struct Case {
+    const char* what;
+    Vector3 center, extents;
+    bool mayHit;
+  };
+  // Boxes over the floor tilted 5 degrees about x: it falls toward +z and rises toward -z.
+  const Case cases[] = {
+      {"above open ground", {0, 0.5f, 0}, {1, 0.1f, 2.5f}, false},
+      {"reaching the floor", {0, 0.5f, 0}, {1, 0.55f, 2.5f}, true},
+      {"uphill, the floor slopes through it", {0, 1.2f, -14}, {1, 0.1f, 2.5f}, true},
+      {"uphill, under the floor", {0, 0.5f, -14}, {1, 0.1f, 2.5f}, false},
+      {"beside the wall", {10, 1, 11}, {1, 0.2f, 1}, true},
+      {"clear of the wall", {10, 1.5f, 14}, {1, 0.2f, 1}, false},
+      {"inside the trigger only", {-10, 2.5f, -10}, {0.5f, 0.2f, 0.2f}, false},
+      {"around the masked body only", {0, 3, -15}, {0.5f, 0.5f, 0.5f}, false},
+      {"outside the floor", {0, 0.5f, 60}, {1, 0.1f, 2}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(world.MayHit(Bounds{c.center, c.extents}, exceptCar), c.mayHit);
+    if (!c.mayHit) {
+      // Then no ray across the box hits anything either.
+      Vector3 lo = c.center - c.extents, hi = c.center + c.extents;
+      EXPECT_FALSE(world.Raycast(lo, hi - lo, (hi - lo).Magnitude(), exceptCar));
+      EXPECT_FALSE(world.Raycast({lo.x, hi.y, lo.z}, Vector3(hi.x, lo.y, hi.z) - Vector3(lo.x, hi.y, lo.z),
+                                 (hi - lo).Magnitude(), exceptCar));
+    }
+  }
+  EXPECT_TRUE(world.MayHit(Bounds{{0, 3, -15}, {0.5f, 0.5f, 0.5f}}));  // the body, when its layer counts
+}
+
 TEST_F(PhysicsTest, RayCastSeesSceneryMovedInTheSameFrame) {
   GameObject& floor = Floor();
   floor.transform().SetPosition({0, -10.5f, 0});
@@ -223,6 +279,33 @@ TEST_F(PhysicsTest, ContactsAreReportedEachStepWithNormalsTowardTheListener) {
   ball.GetComponent<RigidBody>()->SetPosition({0, 5, 0});
   Simulate(0.1f);
   EXPECT_EQ(journal.exited, std::vector<std::string>{"Floor"});
+}
+
+TEST_F(PhysicsTest, ListenersAddedRemovedOrDisabledDuringAContactAreHeardOrNot) {
+  Floor();
+  GameObject& ball = Ball({0, 0.49f, 0});
+  auto& first = ball.AddComponent<Journal>();
+  Simulate(0.1f);
+  ASSERT_GT(first.stays, 0);
+  // Joins while the contact lasts: told from the next step on.
+  auto& late = ball.AddComponent<Journal>();
+  Simulate(0.1f);
+  EXPECT_EQ(late.stays, 5);
+  // A disabled listener hears nothing until enabled again.
+  late.SetEnabled(false);
+  int before = late.stays;
+  Simulate(0.1f);
+  EXPECT_EQ(late.stays, before);
+  late.SetEnabled(true);
+  Simulate(0.02f);
+  EXPECT_EQ(late.stays, before + 1);
+  // A destroyed listener is gone at the end of its frame; one added after it is heard.
+  Destroy(first);
+  Simulate(0.02f);
+  auto& replacement = ball.AddComponent<Journal>();
+  Simulate(0.1f);
+  EXPECT_EQ(replacement.stays, 5);
+  EXPECT_EQ(late.stays, before + 7);
 }
 
 TEST_F(PhysicsTest, WallContactNormalIsLevel) {

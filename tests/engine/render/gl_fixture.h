@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "engine/render/quality_settings.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/screen_capture.h"
 #include "engine/render/window.h"
@@ -28,6 +29,8 @@ class GlTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(display_->Ok()) << display_->Error();
     RenderSettings::Reset();
+    // Full resolution, per-pixel light and soft shadows: what a test sets up is drawn as it is.
+    QualitySettings::SetLevel(QualitySettings::Count() - 1);
     Window::Settings settings;
     settings.width = kWidth;
     settings.height = kHeight;
@@ -44,6 +47,7 @@ class GlTest : public ::testing::Test {
   void TearDown() override {
     if (window) runtime.RemoveSystem(*window);
     RenderSettings::Reset();
+    QualitySettings::SetLevel(QualitySettings::kDefaultLevel);
   }
 
   // Runs one frame and keeps what it drew.

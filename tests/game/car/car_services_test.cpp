@@ -53,7 +53,7 @@ class ServicesTest : public CarFixture {
     Make(std::string(R"({"car": ")") + car + R"(", "startSpeed": 90})");
     Car& c = this->car();
     CarInfo info = c.info;
-    CarTemplate parts;
+    CarParts parts;
     parts.frame = c.frame;
     parts.rigidBody = c.rigidBody;
     parts.bodyCollider = c.collider;

@@ -1,0 +1,177 @@
+// `bench_physics_cost`: the cost of one car's physics step through the scenario runner (the car's step,
+// one Bullet step, the contact callbacks, the frame loop around them), for a straight full-gas drive and
+// a drive of repeated drifts. Prints steps per second, single-threaded, and, when valgrind is installed,
+// instructions per step as callgrind counts them (the world's and the ground mesh's construction and a
+// warm-up are left out: only the steady steps are counted).
+//
+//   bench_physics_cost [--steps N]           both drives, wall clock and callgrind
+//   bench_physics_cost --measure DRIVE N     used under callgrind: runs N counted steps of DRIVE
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/car/scenario.h"
+
+namespace vk::game {
+namespace {
+
+constexpr int kWarmUp = 200;
+
+// Full gas along a straight line, assisted steering, the advanced drift armed but never used.
+Scenario Straight(int steps) {
+  Scenario s;
+  s.car = "Toreno";
+  s.drift = DriftType::Advanced;
+  s.steps = kWarmUp + steps;
+  s.printAll = false;
+  Scenario::Input gas;
+  gas.from = 0;
+  gas.to = s.steps;
+  gas.gas = true;
+  s.inputs.push_back(gas);
+  return s;
+}
+
+// Full gas with a drift to the right every 4 s, as a driver takes a hairpin: steer in and tap the
+// handbrake, countersteer, straighten (losing grip, intermediate, oversteer). Each drift turns the car
+// by most of a right angle, so it circles near the start instead of leaving the ground.
+Scenario Drift(int steps) {
+  Scenario s = Straight(steps);
+  s.startSpeed = 75.0;
+  s.boost = false;
+  for (int start = 0; start < s.steps; start += 200) {
+    Scenario::Input in;
+    in.from = start;
+    in.to = start + 59;
+    in.gas = true;
+    in.steer = 1.0f;
+    Scenario::Input handBrake = in;
+    handBrake.from = start + 30;
+    handBrake.to = start + 31;
+    handBrake.gas = false;
+    handBrake.handBrake = true;
+    Scenario::Input counter = in;
+    counter.from = start + 60;
+    counter.to = start + 119;
+    counter.steer = -0.6f;
+    s.inputs.insert(s.inputs.end(), {in, handBrake, counter});
+  }
+  return s;
+}
+
+Scenario Make(const std::string& drive, int steps) { return drive == "drift" ? Drift(steps) : Straight(steps); }
+
+// The counted steps; callgrind's --toggle-collect names this function.
+[[gnu::noinline]] void MeasuredSteps(ScenarioRunner& runner, int steps) {
+  for (int i = 0; i < steps; ++i) runner.StepOnce();
+}
+
+void PrepareDataFolder() {
+  if (std::getenv("VK_DATA_DIR") != nullptr) return;
+  // Run from the build tree: the data folder beside the sources.
+  if (const char* source = std::getenv("VK_SOURCE_DIR")) {
+    setenv("VK_DATA_DIR", (std::string(source) + "/data").c_str(), 1);
+  } else {
+    setenv("VK_DATA_DIR", VK_DEFAULT_SOURCE_DIR "/data", 1);
+  }
+}
+
+struct Rate {
+  double stepsPerSecond = 0.0;
+  nlohmann::json end;  // the car's state after the last step, to show the drive stayed on the road
+};
+
+Rate StepsPerSecond(const std::string& drive, int steps) {
+  ScenarioRunner runner(Make(drive, steps));
+  for (int i = 0; i < kWarmUp; ++i) runner.StepOnce();
+  auto start = std::chrono::steady_clock::now();
+  MeasuredSteps(runner, steps);
+  std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  return {steps / seconds.count(), runner.State()};
+}
+
+bool HaveValgrind() { return std::system("valgrind --version > /dev/null 2>&1") == 0; }
+
+// Instructions per counted step under callgrind, or a negative number when it could not be measured.
+double InstructionsPerStep(const char* self, const std::string& drive, int steps) {
+  char dir[] = "/tmp/vk_callgrind_XXXXXX";
+  if (mkdtemp(dir) == nullptr) return -1.0;
+  std::string out = std::string(dir) + "/callgrind.out";
+  std::string command = "valgrind --tool=callgrind --callgrind-out-file=" + out +
+                        " --collect-atstart=no '--toggle-collect=*MeasuredSteps*' " + self + " --measure " + drive +
+                        " " + std::to_string(steps) + " > /dev/null 2>&1";
+  int status = std::system(command.c_str());
+  double per = -1.0;
+  if (status == 0) {
+    std::ifstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+      // "summary: N" (older callgrind) or "totals: N" holds the instructions counted.
+      for (const char* key : {"summary: ", "totals: "}) {
+        if (line.rfind(key, 0) == 0) per = std::stod(line.substr(std::string(key).size())) / steps;
+      }
+    }
+  }
+  std::remove(out.c_str());
+  rmdir(dir);
+  return per;
+}
+
+int Main(int argc, char** argv) {
+  PrepareDataFolder();
+  if (argc == 4 && std::string(argv[1]) == "--measure") {
+    int steps = std::atoi(argv[3]);
+    ScenarioRunner runner(Make(argv[2], steps));
+    for (int i = 0; i < kWarmUp; ++i) runner.StepOnce();
+    MeasuredSteps(runner, steps);
+    return 0;
+  }
+  int steps = 20000;
+  bool quick = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--steps" && i + 1 < argc) {
+      steps = std::atoi(argv[++i]);
+    } else if (a == "--quick") {
+      quick = true;  // the test suite's smoke run: a few steps, no callgrind
+      steps = 50;
+    } else {
+      std::fprintf(stderr, "usage: bench_physics_cost [--steps N] [--quick]\n");
+      return 2;
+    }
+  }
+  if (steps < 1) {
+    std::fprintf(stderr, "--steps must be at least 1\n");
+    return 2;
+  }
+  bool callgrind = !quick && HaveValgrind();
+  for (const char* drive : {"straight", "drift"}) {
+    Rate rate = StepsPerSecond(drive, steps);
+    std::printf("car step, %-8s  %10.0f steps/s", drive, rate.stepsPerSecond);
+    if (callgrind) {
+      double ir = InstructionsPerStep(argv[0], drive, 1000);
+      if (ir >= 0.0) {
+        std::printf("  %8.0f instructions/step (callgrind)", ir);
+      } else {
+        std::printf("  callgrind failed");
+      }
+    }
+    const nlohmann::json& p = rate.end["position"];
+    std::printf("  (ends at %.0f, %.1f, %.0f, %d wheels on the ground)\n", p[0].get<double>(), p[1].get<double>(),
+                p[2].get<double>(), rate.end["wheelsOnGround"].get<int>());
+  }
+  if (!callgrind && !quick) std::printf("(valgrind is not installed: no instruction counts)\n");
+  return 0;
+}
+
+}  // namespace
+}  // namespace vk::game
+
+int main(int argc, char** argv) { return vk::game::Main(argc, argv); }

@@ -1,0 +1,94 @@
+#include "content/audio/score.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace vk::content::audio {
+namespace {
+
+struct Event {
+  size_t frame;
+  bool on;
+  int channel, key, velocity;
+};
+
+}  // namespace
+
+std::filesystem::path Score::DefaultSoundFont() {
+  for (const char* path : {"/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/default-GM.sf2"}) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error)) return path;
+  }
+  return "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+}
+
+Samples Score::Render(const std::filesystem::path& soundFont, float peak) const {
+  std::unique_ptr<fluid_settings_t, void (*)(fluid_settings_t*)> settings(new_fluid_settings(), delete_fluid_settings);
+  fluid_settings_setnum(settings.get(), "synth.sample-rate", rate);
+  fluid_settings_setint(settings.get(), "synth.cpu-cores", 1);  // one thread: the same samples every run
+  fluid_settings_setint(settings.get(), "synth.polyphony", 128);
+  fluid_settings_setnum(settings.get(), "synth.gain", 0.3);
+  std::unique_ptr<fluid_synth_t, void (*)(fluid_synth_t*)> synth(new_fluid_synth(settings.get()), delete_fluid_synth);
+  if (!synth) throw ScoreError("FluidSynth cannot start");
+  if (fluid_synth_sfload(synth.get(), soundFont.c_str(), 1) == FLUID_FAILED) {
+    throw ScoreError("cannot load the General MIDI bank " + soundFont.string() + " (package fluid-soundfont-gm)");
+  }
+  for (int c = 0; c < 16; ++c) {
+    if (c != drums) fluid_synth_program_change(synth.get(), c, channels[c].program);
+    fluid_synth_cc(synth.get(), c, 7, channels[c].volume);
+    fluid_synth_cc(synth.get(), c, 10, channels[c].pan);
+    fluid_synth_cc(synth.get(), c, 91, channels[c].reverb);
+    fluid_synth_cc(synth.get(), c, 93, 0);
+  }
+
+  std::vector<Event> events;
+  events.reserve(notes.size() * 2);
+  for (const Note& n : notes) {
+    size_t on = static_cast<size_t>(n.start * rate);
+    size_t off = std::max(on + 1, static_cast<size_t>((n.start + n.length) * rate));
+    events.push_back({on, true, n.channel, std::clamp(n.key, 0, 127), std::clamp(n.velocity, 1, 127)});
+    events.push_back({off, false, n.channel, std::clamp(n.key, 0, 127), 0});
+  }
+  // Offs before ons at the same frame, so a repeated key sounds again.
+  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+    return a.frame != b.frame ? a.frame < b.frame : (!a.on && b.on);
+  });
+
+  const size_t total = static_cast<size_t>((seconds + 3.0) * rate);
+  std::vector<float> left(total), right(total);
+  size_t at = 0;
+  auto renderTo = [&](size_t frame) {
+    frame = std::min(frame, total);
+    while (at < frame) {
+      int count = static_cast<int>(std::min<size_t>(frame - at, 4096));
+      fluid_synth_write_float(synth.get(), count, left.data() + at, 0, 1, right.data() + at, 0, 1);
+      at += static_cast<size_t>(count);
+    }
+  };
+  for (const Event& e : events) {
+    renderTo(e.frame);
+    if (e.on) {
+      fluid_synth_noteon(synth.get(), e.channel, e.key, e.velocity);
+    } else {
+      fluid_synth_noteoff(synth.get(), e.channel, e.key);
+    }
+  }
+  renderTo(total);
+
+  Samples out(total * 2);
+  const double fadeStart = seconds - fadeOutSeconds;
+  for (size_t i = 0; i < total; ++i) {
+    double t = static_cast<double>(i) / rate;
+    double gain = 1.0;
+    if (fadeOutSeconds > 0.0 && t > fadeStart) gain = std::max(0.0, 1.0 - (t - fadeStart) / (fadeOutSeconds + 3.0));
+    out[2 * i] = static_cast<float>(left[i] * gain);
+    out[2 * i + 1] = static_cast<float>(right[i] * gain);
+  }
+  Normalize(out, peak);
+  FadeEnds(out, rate * 2, 0.01);
+  return out;
+}
+
+}  // namespace vk::content::audio

@@ -1,0 +1,265 @@
+#include "engine/physics/grid_triangle_mesh_shape.h"
+
+#include <BulletCollision/BroadphaseCollision/btQuantizedBvh.h>
+#include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <LinearMath/btAabbUtil2.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vk::engine {
+
+namespace {
+
+// Marks a shape as ours in Bullet's user index (nothing else in the engine sets it on mesh shapes).
+constexpr int kGridShapeMarker = 0x67726964;
+
+constexpr int kMaxColumns = 4096;
+// A grid whose leaf entries outnumber the leaves by more than this is coarsened (or dropped).
+constexpr size_t kMaxEntriesPerLeaf = 16;
+
+}  // namespace
+
+GridTriangleMeshShape::GridTriangleMeshShape(btStridingMeshInterface* mesh)
+    : btBvhTriangleMeshShape(mesh, true, true) {
+  setUserIndex(kGridShapeMarker);
+  BuildGrid();
+}
+
+const GridTriangleMeshShape* GridTriangleMeshShape::Of(const btCollisionShape* shape) {
+  if (shape == nullptr) return nullptr;
+  if (shape->getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+    shape = static_cast<const btScaledBvhTriangleMeshShape*>(shape)->getChildShape();
+  }
+  if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE || shape->getUserIndex() != kGridShapeMarker) return nullptr;
+  return static_cast<const GridTriangleMeshShape*>(shape);
+}
+
+// ------------------------------------------------------------------------------------------------ building
+
+namespace {
+
+// Monotone in v: a box that overlaps another never lands in cells before it. Clamped before the
+// conversion, which then truncates a non-negative value, that is floors it.
+int CellOf(btScalar v, btScalar origin, btScalar inverseCell, int count) {
+  btScalar f = (v - origin) * inverseCell;
+  if (!(f > 0)) return 0;
+  if (f >= static_cast<btScalar>(count - 1)) return count - 1;
+  return static_cast<int>(f);
+}
+
+}  // namespace
+
+int GridTriangleMeshShape::Column(btScalar x) const { return CellOf(x, originX_, inverseCell_, columns_); }
+
+int GridTriangleMeshShape::Row(btScalar z) const { return CellOf(z, originZ_, inverseCell_, rows_); }
+
+void GridTriangleMeshShape::BuildGrid() {
+  tree_ = getOptimizedBvh();
+  if (tree_ == nullptr || !tree_->isQuantized()) return;
+  QuantizedNodeArray& nodes = tree_->getQuantizedNodeArray();
+  if (nodes.size() == 0) return;
+  // The nodes in use: the root's subtree (the array holds one unused slot after it).
+  const btQuantizedBvhNode& root = nodes[0];
+  int used = root.isLeafNode() ? 1 : root.getEscapeIndex();
+  if (used <= 0 || used > nodes.size()) return;
+
+  std::vector<int32_t> leafNodes;
+  for (int i = 0; i < used; ++i) {
+    if (nodes[i].isLeafNode()) leafNodes.push_back(i);
+  }
+  if (leafNodes.empty()) return;
+  btVector3 lo = tree_->unQuantize(root.m_quantizedAabbMin);
+  btVector3 hi = tree_->unQuantize(root.m_quantizedAabbMax);
+  btScalar width = std::max(hi.getX() - lo.getX(), btScalar(1e-3));
+  btScalar depth = std::max(hi.getZ() - lo.getZ(), btScalar(1e-3));
+  // About one leaf per cell on an even mesh.
+  btScalar cell = std::sqrt(width * depth / static_cast<btScalar>(leafNodes.size()));
+  cell = std::max({cell, width / kMaxColumns, depth / kMaxColumns, btScalar(1e-3)});
+  originX_ = lo.getX();
+  originZ_ = lo.getZ();
+  // Quantising rounds a box out by at most two steps per side; four steps are kept in hand.
+  const unsigned short zero[3] = {0, 0, 0}, four[3] = {4, 4, 4};
+  btVector3 step = tree_->unQuantize(four) - tree_->unQuantize(zero);
+  slopX_ = step.getX();
+  slopZ_ = step.getZ();
+
+  for (int attempt = 0; attempt < 8; ++attempt, cell *= 2) {
+    inverseCell_ = btScalar(1) / cell;
+    columns_ = std::clamp(static_cast<int>(std::ceil(width * inverseCell_)), 1, kMaxColumns);
+    rows_ = std::clamp(static_cast<int>(std::ceil(depth * inverseCell_)), 1, kMaxColumns);
+    cellStart_.assign(CellCount() + 1, 0);
+    size_t entries = 0;
+    for (int32_t n : leafNodes) {
+      btVector3 a = tree_->unQuantize(nodes[n].m_quantizedAabbMin);
+      btVector3 b = tree_->unQuantize(nodes[n].m_quantizedAabbMax);
+      for (int r = Row(a.getZ()); r <= Row(b.getZ()); ++r) {
+        for (int c = Column(a.getX()); c <= Column(b.getX()); ++c) {
+          ++cellStart_[static_cast<size_t>(r) * columns_ + c + 1];
+          ++entries;
+        }
+      }
+    }
+    if (entries > kMaxEntriesPerLeaf * leafNodes.size()) continue;
+    for (size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
+    leaves_.assign(entries, Entry{0, 0, 0});
+    std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+    // Leaves in ascending node order within each cell.
+    for (int32_t n : leafNodes) {
+      btVector3 a = tree_->unQuantize(nodes[n].m_quantizedAabbMin);
+      btVector3 b = tree_->unQuantize(nodes[n].m_quantizedAabbMax);
+      Entry entry{n, static_cast<uint16_t>(Column(a.getX())), static_cast<uint16_t>(Row(a.getZ()))};
+      for (int r = entry.firstRow; r <= Row(b.getZ()); ++r) {
+        for (int c = entry.firstColumn; c <= Column(b.getX()); ++c) leaves_[fill[static_cast<size_t>(r) * columns_ + c]++] = entry;
+      }
+    }
+    return;
+  }
+  // Too many large or long leaves for any grid: the tree walk stays.
+  columns_ = rows_ = 0;
+  cellStart_.clear();
+  leaves_.clear();
+}
+
+// ------------------------------------------------------------------------------------------------- queries
+
+bool GridTriangleMeshShape::Candidates(const btVector3& lo, const btVector3& hi, const unsigned short* qMin,
+                                       const unsigned short* qMax, int* out, int& count) const {
+  const QuantizedNodeArray& nodes = tree_->getQuantizedNodeArray();
+  // Every leaf whose quantised box meets the quantised query lies in these cells: both boxes are
+  // within the rounding of their float boxes, and the cells of a leaf come from its quantised box.
+  int c0 = Column(lo.getX() - slopX_), c1 = Column(hi.getX() + slopX_);
+  int r0 = Row(lo.getZ() - slopZ_), r1 = Row(hi.getZ() + slopZ_);
+  if ((c1 - c0 + 1) * (r1 - r0 + 1) > kMaxQueryCells) return false;
+  count = 0;
+  for (int r = r0; r <= r1; ++r) {
+    for (int c = c0; c <= c1; ++c) {
+      size_t cellIndex = static_cast<size_t>(r) * columns_ + c;
+      for (uint32_t i = cellStart_[cellIndex]; i < cellStart_[cellIndex + 1]; ++i) {
+        const Entry& entry = leaves_[i];
+        const btQuantizedBvhNode& node = nodes[entry.node];
+        if (!testQuantizedAabbAgainstQuantizedAabb(qMin, qMax, node.m_quantizedAabbMin, node.m_quantizedAabbMax)) continue;
+        // A leaf in several of the query's cells counts in the first of them only.
+        if (std::max<int>(entry.firstColumn, c0) != c || std::max<int>(entry.firstRow, r0) != r) continue;
+        if (count == kMaxCandidates) return false;
+        // Kept in node order, as the tree walk reports them (a cell's leaves are already ascending).
+        int at = count++;
+        while (at > 0 && out[at - 1] > entry.node) {
+          out[at] = out[at - 1];
+          --at;
+        }
+        out[at] = entry.node;
+      }
+    }
+  }
+  return true;
+}
+
+void GridTriangleMeshShape::ReportLeaf(btTriangleCallback* callback, int nodeIndex) const {
+  const btQuantizedBvhNode& node = tree_->getQuantizedNodeArray()[nodeIndex];
+  int part = node.getPartId();
+  int triangle = node.getTriangleIndex();
+  // The triangle exactly as the tree walk's node callback builds it.
+  const unsigned char* vertexbase;
+  int numverts;
+  PHY_ScalarType type;
+  int stride;
+  const unsigned char* indexbase;
+  int indexstride;
+  int numfaces;
+  PHY_ScalarType indicestype;
+  m_meshInterface->getLockedReadOnlyVertexIndexBase(&vertexbase, numverts, type, stride, &indexbase, indexstride,
+                                                    numfaces, indicestype, part);
+  const unsigned int* gfxbase = reinterpret_cast<const unsigned int*>(indexbase + triangle * indexstride);
+  const btVector3& meshScaling = m_meshInterface->getScaling();
+  btVector3 corners[3];
+  for (int j = 2; j >= 0; j--) {
+    int graphicsindex = indicestype == PHY_SHORT     ? reinterpret_cast<const unsigned short*>(gfxbase)[j]
+                        : indicestype == PHY_INTEGER ? static_cast<int>(gfxbase[j])
+                                                     : reinterpret_cast<const unsigned char*>(gfxbase)[j];
+    if (type == PHY_FLOAT) {
+      const float* v = reinterpret_cast<const float*>(vertexbase + graphicsindex * stride);
+      corners[j] = btVector3(v[0] * meshScaling.getX(), v[1] * meshScaling.getY(), v[2] * meshScaling.getZ());
+    } else {
+      const double* v = reinterpret_cast<const double*>(vertexbase + graphicsindex * stride);
+      corners[j] = btVector3(btScalar(v[0]) * meshScaling.getX(), btScalar(v[1]) * meshScaling.getY(),
+                             btScalar(v[2]) * meshScaling.getZ());
+    }
+  }
+  callback->processTriangle(corners, part, triangle);
+  m_meshInterface->unLockReadOnlyVertexBase(part);
+}
+
+void GridTriangleMeshShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                                                const btVector3& aabbMax) const {
+  if (!HasGrid()) {
+    btBvhTriangleMeshShape::processAllTriangles(callback, aabbMin, aabbMax);
+    return;
+  }
+  unsigned short qMin[3], qMax[3];
+  tree_->quantizeWithClamp(qMin, aabbMin, 0);
+  tree_->quantizeWithClamp(qMax, aabbMax, 1);
+  int found[kMaxCandidates];
+  int count = 0;
+  if (!Candidates(aabbMin, aabbMax, qMin, qMax, found, count)) {
+    btBvhTriangleMeshShape::processAllTriangles(callback, aabbMin, aabbMax);
+    return;
+  }
+  for (int i = 0; i < count; ++i) ReportLeaf(callback, found[i]);
+}
+
+bool GridTriangleMeshShape::MayTouch(const btVector3& aabbMin, const btVector3& aabbMax) const {
+  if (!HasGrid()) return true;
+  unsigned short qMin[3], qMax[3];
+  tree_->quantizeWithClamp(qMin, aabbMin, 0);
+  tree_->quantizeWithClamp(qMax, aabbMax, 1);
+  int found[kMaxCandidates];
+  int count = 0;
+  return !Candidates(aabbMin, aabbMax, qMin, qMax, found, count) || count > 0;
+}
+
+void GridTriangleMeshShape::Raycast(btTriangleCallback* callback, const btVector3& raySource,
+                                    const btVector3& rayTarget) const {
+  // The tree walk changes nothing in the shape; Bullet only lacks the const.
+  auto* self = const_cast<GridTriangleMeshShape*>(this);
+  if (!HasGrid()) {
+    self->performRaycast(callback, raySource, rayTarget);
+    return;
+  }
+  // The tree's own ray set-up: a unit direction, its inverse and signs, and the box of the ray.
+  btVector3 rayDirection = rayTarget - raySource;
+  rayDirection.safeNormalize();
+  btScalar lambdaMax = rayDirection.dot(rayTarget - raySource);
+  for (int i = 0; i < 3; ++i) {
+    rayDirection[i] = rayDirection[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDirection[i];
+  }
+  unsigned int sign[3] = {rayDirection[0] < 0.0, rayDirection[1] < 0.0, rayDirection[2] < 0.0};
+  const btVector3 noExtent(0, 0, 0);
+  btVector3 rayAabbMin = raySource;
+  btVector3 rayAabbMax = raySource;
+  rayAabbMin.setMin(rayTarget);
+  rayAabbMax.setMax(rayTarget);
+  rayAabbMin += noExtent;
+  rayAabbMax += noExtent;
+  unsigned short qMin[3], qMax[3];
+  tree_->quantizeWithClamp(qMin, rayAabbMin, 0);
+  tree_->quantizeWithClamp(qMax, rayAabbMax, 1);
+  int found[kMaxCandidates];
+  int count = 0;
+  if (!Candidates(rayAabbMin, rayAabbMax, qMin, qMax, found, count)) {
+    self->performRaycast(callback, raySource, rayTarget);
+    return;
+  }
+  const QuantizedNodeArray& nodes = tree_->getQuantizedNodeArray();
+  for (int i = 0; i < count; ++i) {
+    const btQuantizedBvhNode& node = nodes[found[i]];
+    btVector3 bounds[2] = {tree_->unQuantize(node.m_quantizedAabbMin), tree_->unQuantize(node.m_quantizedAabbMax)};
+    bounds[0] -= noExtent;
+    bounds[1] -= noExtent;
+    btScalar param = 1.0;
+    if (btRayAabb2(raySource, rayDirection, sign, bounds, param, 0.0f, lambdaMax)) ReportLeaf(callback, found[i]);
+  }
+}
+
+}  // namespace vk::engine

@@ -1,0 +1,71 @@
+#pragma once
+// A Bullet triangle mesh whose quantised tree is reached through a uniform grid over its leaves (in the
+// mesh's own x-z plane). Short queries, such as a wheel's ray down or a wheel's box in the contact test,
+// then cost a cell lookup instead of a walk from the tree's root.
+//
+// Exactness: a query finds the same leaves the tree walk would (the grid only proposes candidates; the
+// tree's own quantised box test, and for rays its own ray-box test, decide), and reports them in the
+// tree's leaf order with the triangle built the same way, so contacts and ray hits are the same to the
+// last bit. A query that spans many cells, or finds more candidates than fit the step's buffer, falls
+// back to the tree walk. Internal to the physics world (Bullet types).
+
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+
+#include <cstdint>
+#include <vector>
+
+class btCollisionShape;
+
+namespace vk::engine {
+
+class GridTriangleMeshShape : public btBvhTriangleMeshShape {
+ public:
+  // Builds the quantised tree, then the grid over its leaves. A mesh with no triangles has no grid.
+  explicit GridTriangleMeshShape(btStridingMeshInterface* mesh);
+
+  // The grid's shape behind a collision shape (itself, or the child of a scaled mesh), or nullptr.
+  static const GridTriangleMeshShape* Of(const btCollisionShape* shape);
+
+  // Triangles whose leaf box overlaps [aabbMin, aabbMax], as btBvhTriangleMeshShape reports them.
+  void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                           const btVector3& aabbMax) const override;
+  // Triangles along the ray, as performRaycast reports them.
+  void Raycast(btTriangleCallback* callback, const btVector3& raySource, const btVector3& rayTarget) const;
+
+  // False only when no triangle's leaf box overlaps [aabbMin, aabbMax] (local space): then no query
+  // inside that box, ray or box, can meet a triangle. True may be a near miss.
+  bool MayTouch(const btVector3& aabbMin, const btVector3& aabbMax) const;
+
+  bool HasGrid() const { return columns_ > 0; }
+  size_t CellCount() const { return static_cast<size_t>(columns_) * static_cast<size_t>(rows_); }
+
+ private:
+  static constexpr int kMaxCandidates = 64;
+  static constexpr int kMaxQueryCells = 64;
+
+  void BuildGrid();
+  int Column(btScalar x) const;
+  int Row(btScalar z) const;
+  // Leaves (node indices) that pass the tree's quantised box test, ascending, each once. The cells are
+  // found from the float box (lo, hi) widened by the quantisation's rounding; false when the query is
+  // too wide for the grid or finds too many leaves (the caller walks the tree).
+  bool Candidates(const btVector3& lo, const btVector3& hi, const unsigned short* qMin, const unsigned short* qMax,
+                  int* out, int& count) const;
+  void ReportLeaf(btTriangleCallback* callback, int nodeIndex) const;
+
+  btOptimizedBvh* tree_ = nullptr;
+  // A leaf listed in a cell, with the first cell of its box (a query counts it there only).
+  struct Entry {
+    int32_t node;
+    uint16_t firstColumn;
+    uint16_t firstRow;
+  };
+
+  btScalar originX_ = 0, originZ_ = 0, inverseCell_ = 0;
+  btScalar slopX_ = 0, slopZ_ = 0;  // more than a quantised box's rounding beyond its float box
+  int columns_ = 0, rows_ = 0;
+  std::vector<uint32_t> cellStart_;  // columns_ * rows_ + 1 offsets into leaves_
+  std::vector<Entry> leaves_;        // the leaves touching each cell, ascending by node
+};
+
+}  // namespace vk::engine
