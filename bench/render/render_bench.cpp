@@ -7,7 +7,8 @@
 // Counters: fps (frames per second over the whole frame, swap included), scene_ms and ui_ms (time per
 // frame in the cameras and in the UI, each waited out on the GPU), layouts (text layouts built per frame
 // once running; 0 shows the layout cache at work), draws and culled (draw calls, and draw items left out
-// because they lay outside a camera's view).
+// because they lay outside a camera's view), fogged (draw items wholly past the fog's end, drawn in its
+// colour only).
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -196,13 +197,14 @@ void BM_DemoFrame(benchmark::State& state) {
   runtime.AddSystem(*window);
   for (int i = 0; i < 60; ++i) runtime.Frame(1.0f / 60.0f);
   double cpu = ProcessCpuSeconds();
-  int draws = 0, culled = 0;
+  int draws = 0, culled = 0, fogged = 0;
   size_t triangles = 0;
   for (auto _ : state) {
     runtime.Frame(1.0f / 60.0f);
     draws = window->Pipeline().LastFrame().drawCalls;
     culled = window->Pipeline().LastFrame().culled;
     triangles = window->Pipeline().LastFrame().triangles;
+    fogged = window->Pipeline().LastFrame().fogged;
   }
   cpu = ProcessCpuSeconds() - cpu;
   double frames = static_cast<double>(state.iterations());
@@ -211,6 +213,7 @@ void BM_DemoFrame(benchmark::State& state) {
   state.counters["draws"] = draws;
   state.counters["culled"] = culled;
   state.counters["triangles"] = static_cast<double>(triangles);
+  state.counters["fogged"] = fogged;
   state.SetLabel(QualitySettings::Name(level) + (blur ? ", frame blending" : ", no frame blending"));
   runtime.RemoveSystem(*window);
   QualitySettings::SetLevel(QualitySettings::kDefaultLevel);

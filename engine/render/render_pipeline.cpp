@@ -73,6 +73,15 @@ double SecondsSince(Clock::time_point start) {
 
 void SetColor3(int location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
 
+// The smallest depth in front of the camera (along its view) of any corner of a world box.
+float NearestViewDepth(const Bounds& b, const Matrix4x4& view) {
+  // View depth is affine in the position: the centre's depth less the box's reach along the view axis.
+  float centre = view.At(2, 0) * b.center.x + view.At(2, 1) * b.center.y + view.At(2, 2) * b.center.z + view.At(2, 3);
+  float reach = std::fabs(view.At(2, 0)) * b.extents.x + std::fabs(view.At(2, 1)) * b.extents.y +
+                std::fabs(view.At(2, 2)) * b.extents.z;
+  return centre - reach;
+}
+
 void NormalMatrix(const Matrix4x4& model, float out[9]) {
   Matrix4x4 n = model.Inverse().Transpose();
   for (int c = 0; c < 3; ++c) {
@@ -88,6 +97,7 @@ struct RenderPipeline::SurfaceVariant {
   int maxLights;
   bool vertexSun;
   bool simple;
+  bool fogOnly;
   std::unique_ptr<GlProgram> program;
   std::unique_ptr<SurfaceUniforms> uniforms;
 };
@@ -101,9 +111,12 @@ struct RenderPipeline::CameraLook {
   int maxLights;
 };
 
-RenderPipeline::SurfaceVariant& RenderPipeline::Variant(int shadowTaps, int maxLights, bool vertexSun, bool simple) {
+RenderPipeline::SurfaceVariant& RenderPipeline::Variant(int shadowTaps, int maxLights, bool vertexSun, bool simple,
+                                                        bool fogOnly) {
+  if (fogOnly) shadowTaps = maxLights = 0, vertexSun = simple = false;
   for (auto& v : variants_) {
-    if (v->shadowTaps == shadowTaps && v->maxLights == maxLights && v->vertexSun == vertexSun && v->simple == simple) {
+    if (v->shadowTaps == shadowTaps && v->maxLights == maxLights && v->vertexSun == vertexSun && v->simple == simple &&
+        v->fogOnly == fogOnly) {
       return *v;
     }
   }
@@ -111,6 +124,7 @@ RenderPipeline::SurfaceVariant& RenderPipeline::Variant(int shadowTaps, int maxL
                         std::to_string(maxLights) + "\n";
   if (vertexSun) defines += "#define VERTEX_SUN\n";
   if (simple) defines += "#define SIMPLE\n";
+  if (fogOnly) defines += "#define FOG_ONLY\n";
   std::string vertex = defines + shader_sources::kSurfaceVertex;
   std::string fragment = defines + shader_sources::kSurfaceFragment;
   auto v = std::make_unique<SurfaceVariant>();
@@ -118,6 +132,7 @@ RenderPipeline::SurfaceVariant& RenderPipeline::Variant(int shadowTaps, int maxL
   v->maxLights = maxLights;
   v->vertexSun = vertexSun;
   v->simple = simple;
+  v->fogOnly = fogOnly;
   v->program = std::make_unique<GlProgram>(vertex.c_str(), fragment.c_str(), "surface");
   v->uniforms = std::make_unique<SurfaceUniforms>(*v->program);
   v->program->Use();
@@ -136,6 +151,7 @@ RenderPipeline::RenderPipeline() {
     }
   }
   Variant(0, 0, true, true);
+  Variant(0, 0, false, false, true);
   depth_ = std::make_unique<GlProgram>(shader_sources::kDepthVertex, shader_sources::kDepthFragment, "depth");
   sky_ = std::make_unique<GlProgram>(shader_sources::kSkyVertex, shader_sources::kSkyFragment, "sky");
   ui_ = std::make_unique<GlProgram>(shader_sources::kUiVertex, shader_sources::kUiFragment, "ui");
@@ -198,15 +214,33 @@ RenderPipeline::~RenderPipeline() {
   glDeleteVertexArrays(1, &emptyVao_);
 }
 
-void RenderPipeline::Render(int width, int height) {
+void RenderPipeline::Render(int width, int height, Color clear) {
   stats_ = Stats{};
   Clock::time_point start = Clock::now();
+  std::vector<Camera*> cameras = Camera::AllCameras();
+  // The window is cleared unless a camera paints every pixel of it anyway.
+  bool covered = false;
+  for (Camera* c : cameras) {
+    if (c->TargetTexture() || (c->GetClearFlags() != Camera::ClearFlags::Skybox &&
+                               c->GetClearFlags() != Camera::ClearFlags::SolidColor)) {
+      continue;
+    }
+    Rect r = c->PixelRect();
+    if (r.x <= 0.5f && r.y <= 0.5f && r.x + r.width >= static_cast<float>(width) - 0.5f &&
+        r.y + r.height >= static_cast<float>(height) - 0.5f) {
+      covered = true;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glDepthMask(GL_TRUE);
+  glClearColor(clear.r, clear.g, clear.b, 1.0f);
+  glClear(covered ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   // Front faces wind clockwise in the engine's left-handed world.
   glFrontFace(GL_CW);
 
-  std::vector<Camera*> cameras = Camera::AllCameras();
   Camera* main = Camera::Main();
   if (main == nullptr) {
     for (Camera* c : cameras) {
@@ -562,9 +596,15 @@ void RenderPipeline::RenderCamera(Camera& camera) {
   Vector3 eye = camera.transform().Position();
   opaqueByDistance_.clear();
   transparent_.clear();
+  fogged_.clear();
   for (const DrawItem& item : items_) {
     if (!frustum.Touches(item.bounds)) {
       ++stats_.culled;
+      continue;
+    }
+    if (look.fog && item.material->Mode() == Material::RenderMode::Opaque &&
+        NearestViewDepth(item.bounds, view) >= look.fogEnd) {
+      fogged_.push_back(&item);
       continue;
     }
     // Distance to the nearest point of the box: a big chunk the camera stands on comes first.
@@ -593,6 +633,15 @@ void RenderPipeline::RenderCamera(Camera& camera) {
 
   SetCameraUniforms(look, view, viewProj);
   for (const auto& [distance, item] : opaqueByDistance_) DrawSurface(*item, look.maxLights);
+  if (!fogged_.empty()) {
+    SurfaceVariant* full = surface_;
+    surface_ = &Variant(0, 0, false, false, true);
+    SetCameraUniforms(look, view, viewProj);
+    for (const DrawItem* item : fogged_) DrawSurface(*item, 0);
+    stats_.fogged += static_cast<int>(fogged_.size());
+    surface_ = full;
+    surface_->program->Use();
+  }
   if (camera.GetClearFlags() == Camera::ClearFlags::Skybox && RenderSettings::Skybox()) {
     DrawSky(camera, viewProj);
     surface_->program->Use();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/color.h"
 #include "engine/render/matrix4x4.h"
 #include "engine/render/renderer.h"
 #include "engine/render/ui_vertex.h"
@@ -32,6 +33,7 @@ class RenderPipeline {
     int drawCalls = 0;
     size_t triangles = 0;
     int culled = 0;  // draw items of cameras left out because they lay outside the view
+    int fogged = 0;  // draw items of cameras drawn in the fog's colour only, being wholly beyond its end
   };
 
   // Needs a current GL 3.3 context; throws std::runtime_error when a built-in shader fails to build.
@@ -43,7 +45,8 @@ class RenderPipeline {
   // The pipeline of the live window, or nullptr.
   static RenderPipeline* Current() { return current_; }
 
-  void Render(int width, int height);
+  // One frame into the window of `width` x `height` pixels; `clear` shows where no camera draws.
+  void Render(int width, int height, Color clear);
 
   // Draws UI triangles over the bound framebuffer with `projection` from canvas units to clip space.
   void DrawUi(const std::vector<UiVertex>& vertices, const std::vector<UiBatch>& batches, const Matrix4x4& projection);
@@ -66,7 +69,7 @@ class RenderPipeline {
   void RenderCamera(Camera& camera);
   void DrawSky(const Camera& camera, const Matrix4x4& viewProj);
   void DrawSurface(const DrawItem& item, int maxLights);
-  SurfaceVariant& Variant(int shadowTaps, int maxLights, bool vertexSun, bool simple);
+  SurfaceVariant& Variant(int shadowTaps, int maxLights, bool vertexSun, bool simple, bool fogOnly = false);
   void SetCameraUniforms(const CameraLook& look, const Matrix4x4& view, const Matrix4x4& viewProj);
   void BlendFrames(class MotionBlur& blur, int w, int h);
   void Present(const class RenderTexture& picture, unsigned targetFramebuffer, int x, int y, int w, int h);
@@ -99,6 +102,7 @@ class RenderPipeline {
   Matrix4x4 shadowMatrix_;
   std::vector<DrawItem> items_;
   std::vector<std::pair<float, const DrawItem*>> opaqueByDistance_;
+  std::vector<const DrawItem*> fogged_;  // opaque items wholly beyond the fog's end
   std::vector<std::pair<float, const DrawItem*>> transparent_;
   std::shared_ptr<class RenderTexture> scaled_;  // the reduced picture of window cameras without blur
   Stats stats_;

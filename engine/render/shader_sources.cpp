@@ -9,6 +9,8 @@ namespace vk::engine::shader_sources {
 //   MAX_LIGHTS    point and spot lights per pixel, 0..4
 //   VERTEX_SUN    the sun's diffuse term per vertex (Gouraud) instead of per pixel
 //   SIMPLE        ambient and sun per vertex only, no shadows, lights or fog (minimap views)
+//   FOG_ONLY      only the fog's colour, for opaque things wholly beyond the fog's end, which is all
+//                 that the full shading of them would show
 // The fog factor is affine in the position, so it is computed per vertex and only clamped per pixel.
 const char* const kSurfaceVertex = R"(
 layout(location = 0) in vec3 a_position;
@@ -31,6 +33,10 @@ out vec3 v_shadow;
 out vec2 v_sun;
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
+#ifdef FOG_ONLY
+  gl_Position = u_viewProj * world;
+  return;
+#endif
   v_world = world.xyz;
   v_normal = u_normalMatrix * a_normal;
   v_uv = a_uv;
@@ -97,6 +103,10 @@ float SunShadow() {
 #endif
 
 void main() {
+#ifdef FOG_ONLY
+  o_color = vec4(u_fogColor, 1.0);
+  return;
+#endif
   vec4 albedo = u_color * v_color;
   if (u_hasTexture == 1) albedo *= texture(u_mainTex, v_uv);
   vec3 rgb = albedo.rgb;
@@ -159,19 +169,21 @@ void main() {}
 // One triangle covering the screen at the far plane; the view direction comes from the inverse
 // view-projection. It is drawn after opaque things with the depth test on, so only pixels that nothing
 // covers run the sky's shading.
+// The far point of each pixel's ray is linear in the screen position before its division, so the
+// vertices compute it and each pixel only divides.
 const char* const kSkyVertex = R"(#version 330 core
-out vec2 v_ndc;
+uniform mat4 u_inverseViewProj;
+noperspective out vec4 v_far;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  v_ndc = p;
+  v_far = u_inverseViewProj * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 // Keep in step with SkyShading::Evaluate in material.cpp.
 const char* const kSkyFragment = R"(#version 330 core
-in vec2 v_ndc;
-uniform mat4 u_inverseViewProj;
+noperspective in vec4 v_far;
 uniform vec3 u_eye;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
@@ -180,8 +192,7 @@ uniform float u_exponent;
 uniform int u_stars;
 out vec4 o_color;
 void main() {
-  vec4 far = u_inverseViewProj * vec4(v_ndc, 1.0, 1.0);
-  vec3 d = normalize(far.xyz / far.w - u_eye);
+  vec3 d = normalize(v_far.xyz / v_far.w - u_eye);
   vec3 c = d.y >= 0.0 ? mix(u_horizon, u_top, pow(d.y, u_exponent)) : mix(u_horizon, u_ground, pow(-d.y, u_exponent));
   if (u_stars == 1 && d.y > 0.05) {
     vec3 cell = floor(d * 240.0);

@@ -120,12 +120,7 @@ void Window::PollInput() {
 }
 
 void Window::Render() {
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, width_, height_);
-  glDepthMask(GL_TRUE);
-  glClearColor(clear_[0], clear_[1], clear_[2], 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  pipeline_->Render(width_, height_);
+  pipeline_->Render(width_, height_, Color(clear_[0], clear_[1], clear_[2], 1.0f));
   for (auto& draw : draws_) draw();
   ScreenCapture::ProcessPending(width_, height_);
   SDL_GL_SwapWindow(window_);
