@@ -54,6 +54,7 @@ void SoundController::Awake() {
   engine::GameObject& music = engine::GameObject::Create("Music", &transform());
   audioSource = &music.AddComponent<engine::AudioSource>();
   audioSource->SetLoop(true);
+  audioSource->SetVolume(musicVolume);
   audioSourceObject = &engine::GameObject::Create("ShortSound", &transform());
   audioSourceObject->AddComponent<engine::AudioSource>();
   if (!click) click = SoundBank::Get(kClick);

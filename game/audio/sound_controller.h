@@ -35,6 +35,9 @@ class SoundController : public engine::Behaviour<SoundController> {
     std::shared_ptr<engine::AudioClip> clip;
   };
 
+  // The music sits under the engine and the calls: they carry the race.
+  static constexpr float musicVolume = 0.5f;
+
   SoundController() = default;
   SoundController(const SoundController& other);
   ~SoundController() override;
