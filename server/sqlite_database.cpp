@@ -46,6 +46,10 @@ CREATE INDEX "Vellimorsk_MOB_Score_rank" ON "Vellimorsk_MOB_Score"(map_id, physi
 CREATE TABLE "Vellimorsk_MOB_Counter" (name TEXT PRIMARY KEY, value INTEGER NOT NULL);
 INSERT INTO "Vellimorsk_MOB_Counter" VALUES ('posted', 0);
 )sql",
+    R"sql(
+CREATE TABLE vk_attempt (key TEXT PRIMARY KEY, window_start INTEGER NOT NULL, count INTEGER NOT NULL);
+CREATE INDEX vk_attempt_start ON vk_attempt(window_start);
+)sql",
 };
 static_assert(std::size(migrations) == Database::schemaVersion);
 
@@ -373,6 +377,39 @@ bool SqliteDatabase::PostScore(std::int64_t userId, std::int32_t mapId, int phys
   }
   transaction.Commit();
   return improved;
+}
+
+std::int64_t SqliteDatabase::CountAttempt(const std::vector<AttemptLimit>& limits, std::int64_t now,
+                                          std::int64_t windowSeconds) {
+  auto connection = pool.Acquire();
+  Transaction transaction(*connection);
+  std::int64_t retryAfter = 0;
+  for (const AttemptLimit& limit : limits) {
+    Statement query(*connection, "SELECT window_start, count FROM vk_attempt WHERE key = ?1");
+    query.Bind(1, limit.key);
+    if (!query.Step()) continue;
+    const std::int64_t start = query.Int(0);
+    if (now - start < windowSeconds && query.Int(1) >= limit.limit) {
+      const std::int64_t left = std::max<std::int64_t>(start + windowSeconds - now, 1);
+      retryAfter = retryAfter == 0 ? left : std::min(retryAfter, left);
+    }
+  }
+  if (retryAfter > 0) return retryAfter;
+  for (const AttemptLimit& limit : limits) {
+    Statement count(*connection, R"sql(
+      INSERT INTO vk_attempt (key, window_start, count) VALUES (?1, ?2, 1)
+      ON CONFLICT (key) DO UPDATE SET
+        window_start = CASE WHEN ?2 - window_start >= ?3 THEN ?2 ELSE window_start END,
+        count = CASE WHEN ?2 - window_start >= ?3 THEN 1 ELSE count + 1 END)sql");
+    count.Bind(1, limit.key).Bind(2, now).Bind(3, windowSeconds).Step();
+  }
+  // Ended windows go now and then: often enough that they cannot pile up, rarely enough to cost nothing.
+  if (++attempts % 256 == 0) {
+    Statement sweep(*connection, "DELETE FROM vk_attempt WHERE window_start <= ?1");
+    sweep.Bind(1, now - windowSeconds).Step();
+  }
+  transaction.Commit();
+  return 0;
 }
 
 std::vector<Database::ScoreRow> SqliteDatabase::TopScores(std::int32_t mapId, int physics, int limit) {
