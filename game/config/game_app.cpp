@@ -15,6 +15,7 @@
 #include "engine/render/window.h"
 #include "engine/scene/game_object.h"
 #include "game/audio/music.h"
+#include "game/audio/sound_bank.h"
 #include "game/audio/sound_controller.h"
 #include "game/audio/wave_file_output.h"
 #include "game/config/app_controller.h"
@@ -22,12 +23,16 @@
 #include "game/config/scene.h"
 #include "game/config/script_player.h"
 #include "game/config/trace_writer.h"
+#include "game/menu/account.h"
 #include "game/online/request.h"
+#include "game/online/server_helper.h"
 #include "game/online/web_server.h"
 #include "game/ui/event_controller.h"
 #include "game/ui/toast.h"
 #include "game/persistence/storage.h"
 #include "game/progression/progress.h"
+#include "game/race/race_scene.h"
+#include "game/race/ui.h"
 
 namespace vk::game {
 namespace {
@@ -62,13 +67,21 @@ class QuitOnSignal : public engine::IFrameSystem {
 bool dailyRewardsLoaded = false;  // once per run; a run is one GameApp
 
 class MenuStartup : public engine::Component {
+ public:
+  explicit MenuStartup(std::function<void()> then) : then(std::move(then)) {}
+
  protected:
   void Start() override {
     Music::EnableMusic();
-    if (dailyRewardsLoaded || !Storage::HasStore()) return;
-    dailyRewardsLoaded = true;
-    Progress::LoadDailyRewards([] {});
+    if (!dailyRewardsLoaded && Storage::HasStore()) {
+      dailyRewardsLoaded = true;
+      Progress::LoadDailyRewards([] {});
+    }
+    if (then) then();
   }
+
+ private:
+  std::function<void()> then;
 };
 
 }  // namespace
@@ -186,13 +199,19 @@ void GameApp::BuildMenuScene() {
   // The menu scene makes the application object when it is the first scene of the process.
   engine::GameObject& menu = engine::GameObject::Create("MainMenu");
   if (Scene::IsFirstScene()) engine::Instantiate(*appTemplate_);
-  menu.AddComponent<MenuStartup>();
+  menu.AddComponent<MenuStartup>(menuStart_);
 }
 
 void GameApp::Boot() {
   auto& scenes = runtime_->Scenes();
   scenes.Register(static_cast<int>(SceneName::Menu), "Menu", [this](engine::Scene&) { BuildMenuScene(); });
-  scenes.Register(static_cast<int>(SceneName::Game), "Race", [](engine::Scene&) {});
+  RaceScene::Register(scenes);
+  // The menus sit above the race: the race display opens their account window at the end of a race.
+  UI::SetAccountTemplate([] { return MainMenu::Account::BuildTemplate(); });
+  MainMenu::Account::newLevelAudio = [] {
+    if (SoundController* sound = SoundController::Instance()) sound->Play(SoundBank::Get("level_up"));
+  };
+  MainMenu::Account::postHighscore = [](int32_t mapId, int32_t time) { ServerHelper::SetHighscore(Request(), mapId, time); };
   // The first scene is shown before any Scene::Load, so Scene::current stays Editor until one.
   scenes.LoadScene(static_cast<int>(SceneName::Menu));
   runtime_->Frame(0.0f);

@@ -8,6 +8,7 @@
 // (which loads or creates the profile and signs in with the remembered account).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -70,6 +71,10 @@ class GameApp {
 
   static std::string Describe(const Report& report);
 
+  // What the menu scene does each time it has started; until the main menu exists the play command
+  // opens a race from here.
+  void SetMenuStart(std::function<void()> start) { menuStart_ = std::move(start); }
+
  private:
   class Screenshots;
 
@@ -89,6 +94,7 @@ class GameApp {
   std::unique_ptr<ScriptPlayer> script_;
   std::unique_ptr<Screenshots> screenshots_;
   std::unique_ptr<WaveFileOutput> waveOut_;  // --audio-out
+  std::function<void()> menuStart_;
 };
 
 }  // namespace vk::game
