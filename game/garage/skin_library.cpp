@@ -30,7 +30,7 @@ void SkinLibrary::SetFolder(std::filesystem::path folder) { GetState().folder = 
 
 std::filesystem::path SkinLibrary::Folder() {
   State& s = GetState();
-  return s.folder.empty() ? engine::Folders::PackedFolder() / "cars" : s.folder;
+  return s.folder.empty() ? engine::Folders::PackedFolder() / "car_models" : s.folder;
 }
 
 void SkinLibrary::Clear() { GetState().skins.clear(); }
