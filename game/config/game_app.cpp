@@ -27,6 +27,7 @@
 #include "game/ui/toast.h"
 #include "game/persistence/storage.h"
 #include "game/progression/progress.h"
+#include "game/race/map_scene.h"
 
 namespace vk::game {
 namespace {
@@ -187,6 +188,7 @@ void GameApp::Boot() {
   auto& scenes = runtime_->Scenes();
   scenes.Register(static_cast<int>(SceneName::Menu), "Menu", [this](engine::Scene&) { BuildMenuScene(); });
   scenes.Register(static_cast<int>(SceneName::Game), "Race", [](engine::Scene&) {});
+  RegisterMapScenes(scenes);
   // The first scene is shown before any Scene::Load, so Scene::current stays Editor until one.
   scenes.LoadScene(static_cast<int>(SceneName::Menu));
   runtime_->Frame(0.0f);
