@@ -6,6 +6,8 @@
 #   scripts/fuzz.sh                 the short run of the test command: VK_FUZZ_SECONDS (default 5) each
 #   scripts/fuzz.sh --minutes N     every target for N minutes
 #   scripts/fuzz.sh NAME...         only these targets (with either of the above)
+# A target whose folder holds KNOWN_FAULT (a fault in a system library, described there) runs only
+# when named.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -45,7 +47,13 @@ targets=()
 for dir in fuzz/*/; do
   name=$(basename "$dir")
   [[ -f "$dir/CMakeLists.txt" ]] || continue
-  if [[ ${#only[@]} -gt 0 ]] && [[ ! " ${only[*]} " == *" $name "* ]]; then continue; fi
+  if [[ ${#only[@]} -gt 0 ]]; then
+    [[ " ${only[*]} " == *" $name "* ]] || continue
+  elif [[ -f "$dir/KNOWN_FAULT" ]]; then
+    # A fault in a library we cannot change, written down in the file; run it by naming it.
+    echo "fuzz: skipping $name: $(head -n 1 "$dir/KNOWN_FAULT")"
+    continue
+  fi
   targets+=("$name")
 done
 if [[ ${#targets[@]} -eq 0 ]]; then

@@ -35,6 +35,7 @@ AccountPage::AccountPage(Database& database, PasswordHasher& hasher, const NickW
       hasher(hasher),
       words(words),
       logger(logger),
+      limits(limits),
       perEmail(limits.perEmail, limits.window),
       perAddress(limits.perAddress, limits.window) {}
 
@@ -49,11 +50,22 @@ void AccountPage::Throttle(std::string_view action, const std::string& email, co
   const std::string addressKey = std::string(action) + '\n' + clientAddress;
   // Cut to the longest valid e-mail, so junk of any length costs the table no more.
   const std::string emailKey = std::string(action) + '\n' + email.substr(0, InputRules::maxEmailLength + 1);
-  // An attempt refused by one limit must not use up the other's count.
+  // The counts that bind are in the database, shared by every process that serves it. This
+  // process's own counts are a subset of them: when they already say no, a flood is refused
+  // without reaching the database at all.
   RateLimiter::Verdict verdict = perAddress.Peek(addressKey);
-  if (verdict.allowed) verdict = perEmail.Attempt(emailKey);
-  if (verdict.allowed) verdict = perAddress.Attempt(addressKey);
-  if (verdict.allowed) return;
+  if (verdict.allowed) verdict = perEmail.Peek(emailKey);
+  if (verdict.allowed) {
+    const std::int64_t retryAfter = database.CountAttempt(
+        {{"address\n" + addressKey, limits.perAddress}, {"email\n" + emailKey, limits.perEmail}}, Now(),
+        limits.window.count());
+    if (retryAfter == 0) {
+      perAddress.Attempt(addressKey);
+      perEmail.Attempt(emailKey);
+      return;
+    }
+    verdict = {false, std::chrono::seconds(retryAfter)};
+  }
   logger.Warning("throttled " + std::string(action) + " from " + clientAddress);
   const auto minutes = (verdict.retryAfter.count() + 59) / 60;
   throw RequestError("Too many attempts, please try again in " + std::to_string(minutes) +

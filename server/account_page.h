@@ -37,8 +37,8 @@ private:
   std::string SignUp(const Form& form, const std::string& clientAddress);
   std::string ResetPassword(const Form& form, const std::string& clientAddress);
 
-  // Counts one attempt of the action for the address and the e-mail; throws when either has
-  // used up its window.
+  // Counts one attempt of the action for the address and the e-mail, in the database (so across
+  // every server process); throws when either has used up its window.
   void Throttle(std::string_view action, const std::string& email, const std::string& clientAddress);
   std::string NewToken(std::int64_t accountId, std::int64_t now);
 
@@ -46,6 +46,7 @@ private:
   PasswordHasher& hasher;
   const NickWordList& words;
   Logger& logger;
+  Limits limits;
   RateLimiter perEmail;
   RateLimiter perAddress;
 };

@@ -22,7 +22,8 @@ public:
 // Tables, as the game names them: "Plinx_Account" (id, email, nick, passwd, birth_day,
 // last_login, created), "Vellimorsk_MOB_User" (id, last_login, created) and
 // "Vellimorsk_MOB_Score" (user_id, map_id, physics, value), plus the server's own
-// "Plinx_Token" (digests of session tokens) and the schema version. Times are Unix seconds.
+// "Plinx_Token" (digests of session tokens), "vk_attempt" (sign-in, sign-up and reset attempts
+// per key and window) and the schema version. Times are Unix seconds.
 class Database {
 public:
   struct Account {
@@ -53,10 +54,16 @@ public:
     std::string nick;
   };
 
+  // One limit of an attempt: at most `limit` attempts under `key` per window.
+  struct AttemptLimit {
+    std::string key;
+    int limit = 1;
+  };
+
   // Session tokens kept per account; the oldest go when a new one is stored.
   static constexpr int tokensPerAccount = 10;
   // The schema this server writes; a database with a higher version is refused.
-  static constexpr int schemaVersion = 1;
+  static constexpr int schemaVersion = 2;
 
   virtual ~Database() = default;
 
@@ -80,6 +87,14 @@ public:
   virtual void ResetPassword(std::int64_t accountId, const std::string& passwordHash) = 0;
   virtual void StoreToken(std::int64_t accountId, const std::string& tokenDigest, std::int64_t now) = 0;
   virtual std::optional<std::int64_t> FindTokenOwner(const std::string& tokenDigest) = 0;
+
+  // Counts one attempt under every key at once, in the database, so that every server process
+  // sharing it sees the same counts. A key's window starts at its first attempt and lasts
+  // windowSeconds. When any key has used up its window nothing is counted and the seconds until
+  // the first such window ends are returned (at least 1); otherwise every key is counted and 0 is
+  // returned. Windows that have ended are deleted now and then.
+  virtual std::int64_t CountAttempt(const std::vector<AttemptLimit>& limits, std::int64_t now,
+                                    std::int64_t windowSeconds) = 0;
 
   // Keeps the lowest time per user, map and physics mode. Returns true when this post became
   // the user's best; an equal or slower one changes nothing, so its first posting keeps its rank.

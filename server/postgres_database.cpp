@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <unordered_map>
@@ -46,6 +47,10 @@ CREATE TABLE "Vellimorsk_MOB_Score" (
 );
 CREATE INDEX "Vellimorsk_MOB_Score_rank" ON "Vellimorsk_MOB_Score"(map_id, physics, value, posted);
 CREATE SEQUENCE "Vellimorsk_MOB_Score_posted";
+)sql",
+    R"sql(
+CREATE TABLE vk_attempt (key TEXT PRIMARY KEY, window_start BIGINT NOT NULL, count INTEGER NOT NULL);
+CREATE INDEX vk_attempt_start ON vk_attempt(window_start);
 )sql",
 };
 static_assert(std::size(migrations) == Database::schemaVersion);
@@ -328,6 +333,48 @@ bool PostgresDatabase::PostScore(std::int64_t userId, std::int32_t mapId, int ph
     WHERE excluded.value < "Vellimorsk_MOB_Score".value)sql",
                                         {Text(userId), Text(mapId), Text(physics), Text(value)});
   return result.Affected() > 0;
+}
+
+std::int64_t PostgresDatabase::CountAttempt(const std::vector<AttemptLimit>& limits, std::int64_t now,
+                                            std::int64_t windowSeconds) {
+  auto connection = pool.Acquire();
+  connection->EnsureOpen();
+  // Rows are locked in key order, so that processes counting the same keys at once queue
+  // instead of deadlocking.
+  std::vector<const AttemptLimit*> ordered;
+  for (const AttemptLimit& limit : limits) ordered.push_back(&limit);
+  std::sort(ordered.begin(), ordered.end(), [](const auto* a, const auto* b) { return a->key < b->key; });
+  Transaction transaction(*connection);
+  std::int64_t retryAfter = 0;
+  for (const AttemptLimit* limit : ordered) {
+    connection->Run("INSERT INTO vk_attempt (key, window_start, count) VALUES ($1, $2, 0) ON CONFLICT (key) DO NOTHING",
+                    {limit->key, Text(now)});
+    const Result row = connection->Run("SELECT window_start, count FROM vk_attempt WHERE key = $1 FOR UPDATE",
+                                       {limit->key});
+    if (row.Rows() != 1) throw DatabaseError("PostgreSQL: the attempt row of a key is missing");
+    const std::int64_t start = row.Int(0, 0);
+    if (now - start < windowSeconds && row.Int(0, 1) >= limit->limit) {
+      const std::int64_t left = std::max<std::int64_t>(start + windowSeconds - now, 1);
+      retryAfter = retryAfter == 0 ? left : std::min(retryAfter, left);
+    }
+  }
+  if (retryAfter > 0) {
+    transaction.Commit();  // keeps the rows just made; they count nothing yet
+    return retryAfter;
+  }
+  for (const AttemptLimit* limit : ordered) {
+    connection->Run(R"sql(
+      UPDATE vk_attempt SET
+        window_start = CASE WHEN $2 - window_start >= $3 THEN $2 ELSE window_start END,
+        count = CASE WHEN $2 - window_start >= $3 THEN 1 ELSE count + 1 END
+      WHERE key = $1)sql",
+                    {limit->key, Text(now), Text(windowSeconds)});
+  }
+  // Ended windows go now and then: often enough that they cannot pile up, rarely enough to cost nothing.
+  if (++attempts % 256 == 0)
+    connection->Run("DELETE FROM vk_attempt WHERE window_start <= $1", {Text(now - windowSeconds)});
+  transaction.Commit();
+  return 0;
 }
 
 std::vector<Database::ScoreRow> PostgresDatabase::TopScores(std::int32_t mapId, int physics, int limit) {

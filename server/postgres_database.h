@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,8 @@ public:
   void StoreToken(std::int64_t accountId, const std::string& tokenDigest, std::int64_t now) override;
   std::optional<std::int64_t> FindTokenOwner(const std::string& tokenDigest) override;
 
+  std::int64_t CountAttempt(const std::vector<AttemptLimit>& limits, std::int64_t now,
+                            std::int64_t windowSeconds) override;
   bool PostScore(std::int64_t userId, std::int32_t mapId, int physics, std::int32_t value) override;
   std::vector<ScoreRow> TopScores(std::int32_t mapId, int physics, int limit) override;
 
@@ -41,6 +44,7 @@ private:
   void Migrate(Connection& connection);
 
   ConnectionPool<Connection> pool;
+  std::atomic<std::uint64_t> attempts{0};
 };
 
 }  // namespace vk::server

@@ -10,7 +10,8 @@ namespace vk::server {
 
 // Counts attempts per key (an e-mail or a client address) in fixed windows. Used for sign-in,
 // sign-up and password reset, whose answers would otherwise let anyone guess passwords or the
-// four-digit birth day at full speed. Counts live in this process only.
+// four-digit birth day at full speed. Counts live in this process only: the account page keeps
+// the binding counts in the database and uses these to refuse a flood without asking it.
 class RateLimiter {
 public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;

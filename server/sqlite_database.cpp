@@ -46,6 +46,10 @@ CREATE INDEX "Vellimorsk_MOB_Score_rank" ON "Vellimorsk_MOB_Score"(map_id, physi
 CREATE TABLE "Vellimorsk_MOB_Counter" (name TEXT PRIMARY KEY, value INTEGER NOT NULL);
 INSERT INTO "Vellimorsk_MOB_Counter" VALUES ('posted', 0);
 )sql",
+    R"sql(
+CREATE TABLE vk_attempt (key TEXT PRIMARY KEY, window_start INTEGER NOT NULL, count INTEGER NOT NULL);
+CREATE INDEX vk_attempt_start ON vk_attempt(window_start);
+)sql",
 };
 static_assert(std::size(migrations) == Database::schemaVersion);
 
@@ -350,29 +354,106 @@ std::optional<std::int64_t> SqliteDatabase::FindTokenOwner(const std::string& to
   return query.Int(0);
 }
 
-bool SqliteDatabase::PostScore(std::int64_t userId, std::int32_t mapId, int physics, std::int32_t value) {
+std::int64_t SqliteDatabase::CountAttempt(const std::vector<AttemptLimit>& limits, std::int64_t now,
+                                          std::int64_t windowSeconds) {
   auto connection = pool.Acquire();
   Transaction transaction(*connection);
-  std::int64_t posted = 0;
-  {
-    Statement next(*connection,
-                   R"sql(UPDATE "Vellimorsk_MOB_Counter" SET value = value + 1 WHERE name = 'posted' RETURNING value)sql");
-    if (!next.Step()) throw DatabaseError("SQLite: the post counter row is missing");
-    posted = next.Int(0);
-    while (next.Step()) {
+  std::int64_t retryAfter = 0;
+  for (const AttemptLimit& limit : limits) {
+    Statement query(*connection, "SELECT window_start, count FROM vk_attempt WHERE key = ?1");
+    query.Bind(1, limit.key);
+    if (!query.Step()) continue;
+    const std::int64_t start = query.Int(0);
+    if (now - start < windowSeconds && query.Int(1) >= limit.limit) {
+      const std::int64_t left = std::max<std::int64_t>(start + windowSeconds - now, 1);
+      retryAfter = retryAfter == 0 ? left : std::min(retryAfter, left);
     }
   }
-  bool improved = false;
-  {
-    Statement upsert(*connection, R"sql(
+  if (retryAfter > 0) return retryAfter;
+  for (const AttemptLimit& limit : limits) {
+    Statement count(*connection, R"sql(
+      INSERT INTO vk_attempt (key, window_start, count) VALUES (?1, ?2, 1)
+      ON CONFLICT (key) DO UPDATE SET
+        window_start = CASE WHEN ?2 - window_start >= ?3 THEN ?2 ELSE window_start END,
+        count = CASE WHEN ?2 - window_start >= ?3 THEN 1 ELSE count + 1 END)sql");
+    count.Bind(1, limit.key).Bind(2, now).Bind(3, windowSeconds).Step();
+  }
+  // Ended windows go now and then: often enough that they cannot pile up, rarely enough to cost nothing.
+  if (++attempts % 256 == 0) {
+    Statement sweep(*connection, "DELETE FROM vk_attempt WHERE window_start <= ?1");
+    sweep.Bind(1, now - windowSeconds).Step();
+  }
+  transaction.Commit();
+  return 0;
+}
+
+bool SqliteDatabase::PostScore(std::int64_t userId, std::int32_t mapId, int physics, std::int32_t value) {
+  // Group commit: SQLite has one writer at a time and every commit waits for the disk, so posts
+  // that arrive while a commit is under way are written together in the next one. Whoever finds
+  // no commit under way commits everything queued so far, then wakes the others; every post is
+  // answered only after the commit that holds it, so an acknowledged post is on disk.
+  Post post{userId, mapId, physics, value, false, false, nullptr};
+  std::unique_lock lock(postMutex);
+  postQueue.push_back(&post);
+  while (!post.done) {
+    if (committing) {
+      postDone.wait(lock);
+      continue;
+    }
+    committing = true;
+    std::vector<Post*> batch;
+    batch.swap(postQueue);
+    lock.unlock();
+    CommitPosts(batch);
+    lock.lock();
+    for (Post* done : batch) done->done = true;
+    committing = false;
+    postDone.notify_all();
+  }
+  if (post.error) std::rethrow_exception(post.error);
+  return post.improved;
+}
+
+void SqliteDatabase::CommitPosts(const std::vector<Post*>& batch) {
+  auto write = [&](Connection& connection, Post& post) {
+    std::int64_t posted = 0;
+    {
+      Statement next(connection,
+                     R"sql(UPDATE "Vellimorsk_MOB_Counter" SET value = value + 1 WHERE name = 'posted' RETURNING value)sql");
+      if (!next.Step()) throw DatabaseError("SQLite: the post counter row is missing");
+      posted = next.Int(0);
+      while (next.Step()) {
+      }
+    }
+    Statement upsert(connection, R"sql(
       INSERT INTO "Vellimorsk_MOB_Score" (user_id, map_id, physics, value, posted) VALUES (?1, ?2, ?3, ?4, ?5)
       ON CONFLICT (user_id, map_id, physics) DO UPDATE SET value = excluded.value, posted = excluded.posted
       WHERE excluded.value < "Vellimorsk_MOB_Score".value)sql");
-    upsert.Bind(1, userId).Bind(2, mapId).Bind(3, physics).Bind(4, value).Bind(5, posted).Step();
-    improved = connection->Changes() > 0;
+    upsert.Bind(1, post.userId).Bind(2, post.mapId).Bind(3, post.physics).Bind(4, post.value).Bind(5, posted).Step();
+    post.improved = connection.Changes() > 0;
+  };
+  auto connection = pool.Acquire();
+  try {
+    Transaction transaction(*connection);
+    for (Post* post : batch) write(*connection, *post);
+    transaction.Commit();
+    return;
+  } catch (const std::exception&) {
+    if (batch.size() == 1) {
+      batch.front()->error = std::current_exception();
+      return;
+    }
   }
-  transaction.Commit();
-  return improved;
+  // One post that fails (or a failed commit) must not fail the others: each on its own.
+  for (Post* post : batch) {
+    try {
+      Transaction transaction(*connection);
+      write(*connection, *post);
+      transaction.Commit();
+    } catch (const std::exception&) {
+      post->error = std::current_exception();
+    }
+  }
 }
 
 std::vector<Database::ScoreRow> SqliteDatabase::TopScores(std::int32_t mapId, int physics, int limit) {

@@ -87,6 +87,10 @@ Samples Score::Render(const std::filesystem::path& soundFont, float peak) const 
     out[2 * i + 1] = static_cast<float>(right[i] * gain);
   }
   Normalize(out, peak);
+  // The reverb's tail ends where it falls below -66 dB: a one-shot is no longer than it sounds.
+  size_t end = out.size();
+  while (end > 2 && std::abs(out[end - 1]) < 5e-4f && std::abs(out[end - 2]) < 5e-4f) end -= 2;
+  out.resize(std::max<size_t>(end, 2));
   FadeEnds(out, rate * 2, 0.01);
   return out;
 }

@@ -172,7 +172,7 @@ InputMapping InputMapping::FromJson(std::string_view text) {
   Json root;
   try {
     root = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& error) {
+  } catch (const Json::exception& error) {  // a parse error, or a number too large for a double
     std::string message = error.what();
     // Drop the library's "[json.exception.parse_error.101] " prefix; the rest says where and why.
     if (size_t end = message.find("] "); message.starts_with("[json.exception") && end != std::string::npos) {

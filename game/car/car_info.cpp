@@ -203,7 +203,7 @@ CarInfo CarInfo::Load(const std::filesystem::path& file) {
   text << in.rdbuf();
   try {
     return FromJson(json::parse(text.str()));
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a parse error, or a number too large for a double
     throw CarInfoError(file.string() + ": not valid JSON: " + e.what());
   } catch (const CarInfoError& e) {
     throw CarInfoError(file.string() + ": " + e.what());
@@ -222,7 +222,7 @@ std::vector<CarInfo> CarInfo::LoadAll(const std::filesystem::path& folder) {
     json list;
     try {
       list = json::parse(text.str());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a parse error, or a number too large for a double
       throw CarInfoError(index.string() + ": not valid JSON: " + e.what());
     }
     auto order = list.find("order");

@@ -163,7 +163,7 @@ Scenario Scenario::Parse(const std::string& text) {
   json j;
   try {
     j = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a parse error, or a number too large for a double
     throw ScenarioError(std::string("the scenario is not valid JSON: ") + e.what());
   }
   return FromJson(j);

@@ -15,19 +15,25 @@
 #include "engine/render/window.h"
 #include "engine/scene/game_object.h"
 #include "game/audio/music.h"
+#include "game/audio/sound_bank.h"
 #include "game/audio/sound_controller.h"
+#include "game/audio/wave_file_output.h"
 #include "game/config/app_controller.h"
 #include "game/config/app_services.h"
 #include "game/config/scene.h"
 #include "game/config/script_player.h"
 #include "game/config/trace_writer.h"
+#include "game/menu/account.h"
 #include "game/online/request.h"
+#include "game/online/server_helper.h"
 #include "game/online/web_server.h"
 #include "game/ui/event_controller.h"
 #include "game/ui/toast.h"
 #include "game/persistence/storage.h"
 #include "game/progression/progress.h"
 #include "game/race/map_scene.h"
+#include "game/race/race_scene.h"
+#include "game/race/ui.h"
 
 namespace vk::game {
 namespace {
@@ -62,13 +68,21 @@ class QuitOnSignal : public engine::IFrameSystem {
 bool dailyRewardsLoaded = false;  // once per run; a run is one GameApp
 
 class MenuStartup : public engine::Component {
+ public:
+  explicit MenuStartup(std::function<void()> then) : then(std::move(then)) {}
+
  protected:
   void Start() override {
     Music::EnableMusic();
-    if (dailyRewardsLoaded || !Storage::HasStore()) return;
-    dailyRewardsLoaded = true;
-    Progress::LoadDailyRewards([] {});
+    if (!dailyRewardsLoaded && Storage::HasStore()) {
+      dailyRewardsLoaded = true;
+      Progress::LoadDailyRewards([] {});
+    }
+    if (then) then();
   }
+
+ private:
+  std::function<void()> then;
 };
 
 }  // namespace
@@ -146,6 +160,10 @@ GameApp::GameApp(IAppServices* services, const RunOptions& options)
 }
 
 void GameApp::InstallRunOptions() {
+  if (options_.audioOut) {
+    waveOut_ = std::make_unique<WaveFileOutput>(*options_.audioOut, options_.frameSeconds);
+    runtime_->AddSystem(*waveOut_);
+  }
   if (options_.trace) {
     trace_ = std::make_unique<TraceWriter>(*options_.trace);
     TraceWriter::SetCurrent(trace_.get());
@@ -166,6 +184,7 @@ GameApp::~GameApp() {
   runtime_.reset();
   physics_.reset();
   audio_.reset();
+  waveOut_.reset();
   input_.reset();
   window_.reset();
   AppController::SetServices(nullptr);
@@ -181,14 +200,20 @@ void GameApp::BuildMenuScene() {
   // The menu scene makes the application object when it is the first scene of the process.
   engine::GameObject& menu = engine::GameObject::Create("MainMenu");
   if (Scene::IsFirstScene()) engine::Instantiate(*appTemplate_);
-  menu.AddComponent<MenuStartup>();
+  menu.AddComponent<MenuStartup>(menuStart_);
 }
 
 void GameApp::Boot() {
   auto& scenes = runtime_->Scenes();
   scenes.Register(static_cast<int>(SceneName::Menu), "Menu", [this](engine::Scene&) { BuildMenuScene(); });
-  scenes.Register(static_cast<int>(SceneName::Game), "Race", [](engine::Scene&) {});
+  RaceScene::Register(scenes);
   RegisterMapScenes(scenes);
+  // The menus sit above the race: the race display opens their account window at the end of a race.
+  UI::SetAccountTemplate([] { return MainMenu::Account::BuildTemplate(); });
+  MainMenu::Account::newLevelAudio = [] {
+    if (SoundController* sound = SoundController::Instance()) sound->Play(SoundBank::Get("level_up"));
+  };
+  MainMenu::Account::postHighscore = [](int32_t mapId, int32_t time) { ServerHelper::SetHighscore(Request(), mapId, time); };
   // The first scene is shown before any Scene::Load, so Scene::current stays Editor until one.
   scenes.LoadScene(static_cast<int>(SceneName::Menu));
   runtime_->Frame(0.0f);

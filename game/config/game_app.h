@@ -8,6 +8,7 @@
 // (which loads or creates the profile and signs in with the remembered account).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,7 @@ class PhysicsWorld;
 namespace vk::game {
 
 class IAppServices;
+class WaveFileOutput;
 class TraceWriter;
 class ScriptPlayer;
 
@@ -69,6 +71,10 @@ class GameApp {
 
   static std::string Describe(const Report& report);
 
+  // What the menu scene does each time it has started; until the main menu exists the play command
+  // opens a race from here.
+  void SetMenuStart(std::function<void()> start) { menuStart_ = std::move(start); }
+
  private:
   class Screenshots;
 
@@ -87,6 +93,8 @@ class GameApp {
   std::unique_ptr<TraceWriter> trace_;
   std::unique_ptr<ScriptPlayer> script_;
   std::unique_ptr<Screenshots> screenshots_;
+  std::unique_ptr<WaveFileOutput> waveOut_;  // --audio-out
+  std::function<void()> menuStart_;
 };
 
 }  // namespace vk::game

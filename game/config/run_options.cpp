@@ -57,6 +57,9 @@ RunOptions RunOptions::Parse(const std::vector<std::string>& args, std::vector<s
       int64_t frame = WholeNumber("--screenshot-at", text.substr(0, colon));
       if (frame < 1) throw RunOptionsError("--screenshot-at needs a frame of 1 or more (frames count from 1)");
       o.screenshots.push_back({frame, text.substr(colon + 1)});
+    } else if (arg == "--audio-out") {
+      if (o.audioOut) throw RunOptionsError("--audio-out is given twice");
+      o.audioOut = value();
     } else {
       rest.push_back(arg);
     }
@@ -65,6 +68,7 @@ RunOptions RunOptions::Parse(const std::vector<std::string>& args, std::vector<s
     throw RunOptionsError("--screenshot-at needs a window: leave out --headless (under no display, run with xvfb-run)");
   }
   if (!o.headless && o.frames) throw RunOptionsError("--frames is for --headless runs");
+  if (!o.headless && o.audioOut) throw RunOptionsError("--audio-out is for --headless runs (a window plays through the speakers)");
   return o;
 }
 
@@ -76,7 +80,7 @@ RunOptions RunOptions::Parse(const std::vector<std::string>& args) {
 }
 
 const char* RunOptions::Usage() {
-  return "[--headless [--frames N]] [--frame-time S] [--script FILE] [--trace FILE] [--screenshot-at F:FILE]...";
+  return "[--headless [--frames N]] [--frame-time S] [--script FILE] [--trace FILE] [--screenshot-at F:FILE]... [--audio-out FILE]";
 }
 
 const char* RunOptions::Help() {
@@ -86,7 +90,8 @@ const char* RunOptions::Help() {
          "  --frame-time S           seconds per frame (default 1/60)\n"
          "  --script FILE            play input from a file of JSON lines\n"
          "  --trace FILE             write what happened as JSON lines\n"
-         "  --screenshot-at F:FILE   write frame F to a PNG file (repeatable; needs a window)\n";
+         "  --screenshot-at F:FILE   write frame F to a PNG file (repeatable; needs a window)\n"
+         "  --audio-out FILE         headless: write the sound to a WAV file (frames paced to real time)\n";
 }
 
 }  // namespace vk::game

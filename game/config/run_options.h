@@ -8,6 +8,8 @@
 //   --script FILE            input from a file of JSON lines (see script_reader.h)
 //   --trace FILE             what happened, as JSON lines (see trace_writer.h)
 //   --screenshot-at F:FILE   write frame F to a PNG file (repeatable; needs a window)
+//   --audio-out FILE         headless: the sound goes to a WAV file through OpenAL's wave-file writer,
+//                            frames paced to real time
 // A command with its own arguments takes the run options out first and reads what is left.
 
 #include <cstdint>
@@ -39,6 +41,7 @@ struct RunOptions {
   std::optional<std::filesystem::path> script;
   std::optional<std::filesystem::path> trace;
   std::vector<Screenshot> screenshots;
+  std::optional<std::filesystem::path> audioOut;
 
   // Takes the run options out of `args`; everything else is appended to `rest` in its order. Throws
   // RunOptionsError naming the option and what is wrong with its value.

@@ -187,7 +187,7 @@ Script ScriptReader::Parse(std::string_view text, const std::string& source) {
       json object;
       try {
         object = json::parse(line);
-      } catch (const json::parse_error& e) {
+      } catch (const json::exception& e) {  // a parse error, or a number too large for a double
         std::string what = e.what();
         // The library's message starts with its own error code; keep the readable part.
         size_t colon = what.find("]: ");

@@ -45,8 +45,17 @@ void AppendValue(std::string& out, const TraceWriter::Field::Value& value) {
       std::snprintf(number, sizeof number, "%.9g", *d);
       out += number;
     }
+  } else if (const auto* b = std::get_if<bool>(&value)) {
+    out += *b ? "true" : "false";
+  } else if (const auto* p = std::get_if<TraceWriter::Field::Point>(&value)) {
+    out += '[';
+    for (size_t i = 0; i < p->size(); ++i) {
+      if (i > 0) out += ',';
+      AppendValue(out, (*p)[i]);
+    }
+    out += ']';
   } else {
-    out += std::get<bool>(value) ? "true" : "false";
+    out += "null";
   }
 }
 

@@ -10,6 +10,8 @@
 //
 // Each line is flushed as it is written, so a trace stays readable up to the moment of a crash.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -30,9 +32,11 @@ class TraceError : public std::runtime_error {
 
 class TraceWriter {
  public:
-  // One member of an event: a text, a whole number, a real number or a truth value.
+  // One member of an event: a text, a whole number, a real number, a truth value, null or a point
+  // (three numbers, written as an array).
   struct Field {
-    using Value = std::variant<std::string_view, int64_t, double, bool>;
+    using Point = std::array<double, 3>;
+    using Value = std::variant<std::string_view, int64_t, double, bool, std::nullptr_t, Point>;
     Field(std::string_view k, std::string_view v) : key(k), value(v) {}
     Field(std::string_view k, const char* v) : key(k), value(std::string_view(v)) {}
     Field(std::string_view k, const std::string& v) : key(k), value(std::string_view(v)) {}
@@ -42,6 +46,8 @@ class TraceWriter {
     Field(std::string_view k, double v) : key(k), value(v) {}
     Field(std::string_view k, float v) : key(k), value(static_cast<double>(v)) {}
     Field(std::string_view k, bool v) : key(k), value(v) {}
+    Field(std::string_view k, std::nullptr_t) : key(k), value(nullptr) {}
+    Field(std::string_view k, Point v) : key(k), value(v) {}
     std::string_view key;
     Value value;
   };

@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "engine/core/vector3.h"
+#include "game/input/i_control.h"
 
 namespace vk::game {
 
 class Car;
 
-class Autopilot {
+class Autopilot : public IControl {
  public:
   // The road in driving order: centre points and their widths in metres.
   struct Path {
@@ -43,12 +44,12 @@ class Autopilot {
   Autopilot(const Car& car, Path path, Settings settings);
 
   // The driver's interface, read once per frame after Refresh.
-  bool Assistance() const { return true; }
-  bool Gas() const { return gas; }
-  bool Brake() const { return brake; }
-  bool HandBrake() const { return false; }
-  float WheelRotation() const { return wheelRotation; }
-  void Refresh();
+  bool Assistance() const override { return true; }
+  bool Gas() const override { return gas; }
+  bool Brake() const override { return brake; }
+  bool HandBrake() const override { return false; }
+  float WheelRotation() const override { return wheelRotation; }
+  void Refresh() override;
 
   // Where the car is: metres along the line, and metres off its centre (positive to the right).
   double Distance() const { return distance; }

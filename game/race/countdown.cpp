@@ -3,8 +3,54 @@
 #include "engine/core/quaternion.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/car/car.h"
+#include "game/config/trace_writer.h"
+#include "game/race/camera_controller.h"
+#include "game/race/info.h"
+#include "game/race/initializer.h"
+#include "game/race/library.h"
+#include "game/race/ui.h"
+#include "game/ui/ui_style.h"
+#include "game/ui/windows_controller.h"
 
 namespace vk::game {
+
+Countdown& Countdown::Build(engine::Transform& parent) {
+  engine::GameObject& root = UiStyle::Stretched(parent, "Countdown");
+  Countdown& countdown = root.AddComponent<Countdown>();
+  // Big bold words a little above the middle, over the car.
+  engine::Text& shadow = UiStyle::Label(root.transform(), "Shadow", "", UiTextSize::Hero, {1200.0f, 200.0f},
+                                        {6.0f, 174.0f}, engine::TextAnchor::MiddleCenter, engine::Color(0, 0, 0, 0.45f), true);
+  shadow.SetFontSize(180);
+  countdown.text = &UiStyle::Label(root.transform(), "Text", "", UiTextSize::Hero, {1200.0f, 200.0f}, {0.0f, 180.0f},
+                                   engine::TextAnchor::MiddleCenter, UiColors::Text, true);
+  countdown.text->SetFontSize(180);
+  root.SetActive(false);
+  return countdown;
+}
+
+void Countdown::Begin(Initializer& initializer) {
+  UI* ui = Library::ui;
+  if (ui != nullptr && ui->Windows() != nullptr) ui->Windows()->Open(*this);
+  engine::Transform* camera = initializer.cameraController != nullptr ? &initializer.cameraController->transform() : nullptr;
+  engine::Text* shadowText = nullptr;
+  if (engine::Transform* s = transform().Find("Shadow")) shadowText = s->gameObject().GetComponent<engine::Text>();
+  Hooks hooks;
+  hooks.showText = [this, shadowText](const std::string& words) {
+    if (text != nullptr) text->SetText(words);
+    if (shadowText != nullptr) shadowText->SetText(words);
+    TraceWriter::Write("countdown", {{"text", words}});
+  };
+  hooks.playClip = [](int scene) {
+    if (audioClips) audioClips(scene);
+  };
+  hooks.close = [this] { Quit(); };
+  Initializer* init = &initializer;
+  Run(Library::car->transform(), camera != nullptr ? *camera : transform(), Info::carInfo.cameraDistanceMultiplier,
+      MakeScenes([init] { init->OnSet(); }, [init] { init->OnEnd(); }), std::move(hooks));
+}
 
 std::vector<Countdown::Scene> Countdown::MakeScenes(std::function<void()> onSet, std::function<void()> onEnd) {
   std::vector<Scene> scenes;
@@ -32,8 +78,8 @@ engine::Routine Countdown::Steps(const engine::Transform& car, engine::Transform
                                  std::vector<Scene> scenes, Hooks hooks) {
   for (size_t i = 0; i < scenes.size(); ++i) {
     const Scene& scene = scenes[i];
-    text = scene.text;
-    if (hooks.showText) hooks.showText(text);
+    shown = scene.text;
+    if (hooks.showText) hooks.showText(shown);
     if (scene.camera) Place(car, camera, *scene.camera, multiplier);
     if (scene.onStart) scene.onStart();
     if (hooks.playClip) hooks.playClip(static_cast<int>(i));

@@ -12,15 +12,27 @@
 #include "engine/core/routine.h"
 #include "engine/core/vector3.h"
 #include "engine/scene/component.h"
+#include "game/ui/window.h"
 
 namespace vk::engine {
+class Text;
 class Transform;
-}
+}  // namespace vk::engine
 
 namespace vk::game {
 
-class Countdown : public engine::Behaviour<Countdown> {
+class Initializer;
+
+// A window of the race display: while it is open the in-game window below it is hidden.
+class Countdown : public engine::Behaviour<Countdown, Window> {
  public:
+  Countdown() = default;
+  Countdown(const Countdown& other) : Behaviour(other), text(other.text) {}
+
+  std::string_view TypeName() const override { return "Countdown"; }
+  // Builds the window under the display's canvas, closed.
+  static Countdown& Build(engine::Transform& parent);
+
   // A shot relative to the car: position along the car's right, up and forward axes (scaled by the
   // car's camera distance multiplier); rotation in Euler degrees added to the car's own.
   struct Camera {
@@ -50,17 +62,24 @@ class Countdown : public engine::Behaviour<Countdown> {
     std::function<void()> close;
   };
 
+  // Opens this window on the display (Library::ui) and runs the countdown for the race of `initializer`:
+  // its shots around Library::car, OnSet at "Set", OnEnd at "Go", a "countdown" trace event per step.
+  void Begin(Initializer& initializer);
+  // Plays a step's clip; empty without a sound player.
+  static inline std::function<void(int scene)> audioClips;
+
   // Starts the countdown routine on this component; the component's object is destroyed at its end.
   void Run(const engine::Transform& car, engine::Transform& camera, float cameraDistanceMultiplier,
            std::vector<Scene> scenes, Hooks hooks);
   bool IsRunning() const { return running; }
-  const std::string& Text() const { return text; }
+  const std::string& Text() const { return shown; }
+  engine::Text* text = nullptr;
 
  private:
   engine::Routine Steps(const engine::Transform& car, engine::Transform& camera, float multiplier,
                         std::vector<Scene> scenes, Hooks hooks);
 
-  std::string text;
+  std::string shown;
   bool running = false;
 };
 

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/physics/physics_world.h"
+#include "engine/platform/folders.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/screen_capture.h"
@@ -38,7 +39,7 @@ int ContentList(const std::vector<std::string>& args) {
     return 2;
   }
   try {
-    const auto folder = Stock::DataFolder();
+    const auto folder = engine::Folders::PackedFolder();
     const auto maps = Stock::LoadMaps(folder);
     nlohmann::ordered_json out;
     out["lands"] = nlohmann::ordered_json::array();
@@ -166,7 +167,7 @@ int Shot(const std::vector<std::string>& args) {
     engine::Window window(settings);
     engine::PhysicsWorld physics;
     runtime.AddSystem(physics);
-    const auto folder = Stock::DataFolder();
+    const auto folder = engine::Folders::PackedFolder();
     Stock stock;
     stock.maps = Stock::LoadMaps(folder);
     Library::stock = &stock;

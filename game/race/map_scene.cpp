@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/core/quaternion.h"
 #include "engine/physics/mesh_collider.h"
+#include "engine/platform/folders.h"
 #include "engine/render/gltf_mesh_reader.h"
 #include "engine/render/light.h"
 #include "engine/render/lod_group.h"
@@ -309,6 +310,7 @@ void MapScene::Register(engine::SceneManager& scenes, const std::filesystem::pat
   }
 }
 
-void RegisterMapScenes(engine::SceneManager& scenes) { MapScene::Register(scenes, Stock::DataFolder()); }
+// The generated maps live in the packed folder only (VK_DATA_DIR may point at the hand-written records).
+void RegisterMapScenes(engine::SceneManager& scenes) { MapScene::Register(scenes, engine::Folders::PackedFolder()); }
 
 }  // namespace vk::game

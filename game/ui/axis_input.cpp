@@ -206,6 +206,7 @@ engine::Routine AxisInput::Scan(engine::WeakHandle<engine::GameObject> page) {
   } release{this, number};
   co_await engine::WaitForEndOfFrame();
   if (blockade != number) co_return;  // a newer scan finishes the work
+  ++finishedScans;
   FinishScan(page.Get());
   blockade = 0;
 }

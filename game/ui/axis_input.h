@@ -79,6 +79,8 @@ class AxisInput : public engine::Behaviour<AxisInput> {
   int RowsAmount() const { return static_cast<int>(grid.size()); }
   bool ScanPending() const { return blockade != 0; }
   bool EmptyPage() const { return emptyPage; }
+  // Scans that ran to the end (superseded ones do not count).
+  int FinishedScans() const { return finishedScans; }
   const std::vector<std::vector<engine::WeakHandle<engine::GameObject>>>& Grid() const { return grid; }
 
   // Builds the grid of a page now (what the end-of-frame scan does before it selects).
@@ -102,6 +104,7 @@ class AxisInput : public engine::Behaviour<AxisInput> {
 
   int blockade = 0;
   int scans = 0;  // numbers the scans; blockade holds the newest pending one
+  int finishedScans = 0;
   bool emptyPage = false;
   int currentX = 0;
   int currentY = 0;

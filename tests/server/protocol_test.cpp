@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "server/database.h"
 #include "tests/server/test_world.h"
 
 namespace vk::server::test {
@@ -464,7 +465,8 @@ TEST_P(Protocol, OnlyTheTwoPagesAndHealthAreServed) {
   ASSERT_TRUE(health);
   EXPECT_EQ(health->status, 200);
   const std::string kind = GetParam() == Backend::Sqlite ? "sqlite" : "postgresql";
-  EXPECT_EQ(health->body, R"({"status":"ok","database":")" + kind + R"(","databaseState":"ok","schemaVersion":1})");
+  EXPECT_EQ(health->body, R"({"status":"ok","database":")" + kind + R"(","databaseState":"ok","schemaVersion":)" +
+                              std::to_string(Database::schemaVersion) + "}");
 }
 
 TEST_P(Protocol, ConcurrentPostsKeepEachPlayersBest) {

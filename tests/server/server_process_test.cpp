@@ -88,7 +88,7 @@ TEST_F(ServerProgram, RefusesADatabaseItCannotUseAndLeavesItAlone) {
       {"foreign", "", "CREATE TABLE scores (who TEXT, ms INTEGER); INSERT INTO scores VALUES ('a', 1);",
        "holds tables that this server did not create"},
       {"newer", "", "CREATE TABLE vk_schema (version INTEGER NOT NULL); INSERT INTO vk_schema VALUES (99);",
-       "its schema version 99 is newer than this server knows (1)"},
+       "its schema version 99 is newer than this server knows (2)"},
   };
   for (const DamagedCase& c : cases) {
     const std::string path = SqlitePath();
@@ -244,6 +244,26 @@ class SharedPostgres : public ServerProgram {
 protected:
   void SetUp() override { VK_REQUIRE_BACKEND(Backend::Postgres); }
 };
+
+// Before, each process counted alone: two processes let a client try twice as often.
+TEST_F(SharedPostgres, AttemptLimitsCountAcrossProcesses) {
+  const std::string database = world.NewDatabase(Backend::Postgres);
+  const std::vector<std::string> limits = {"--limit-per-email", "3", "--limit-per-address", "100"};
+  auto a = world.StartServer(Backend::Postgres, limits, database);
+  auto b = world.StartServer(Backend::Postgres, limits, database);
+  GameClient onA(world.Origin(*a), secret);
+  GameClient onB(world.Origin(*b), secret);
+  ASSERT_TRUE(onA.SignUp("guessed@example.com", "Guessed", "pw", "0101").Ok());
+  EXPECT_EQ(onA.SignIn("guessed@example.com", "one").Message(), "Wrong email or password");
+  EXPECT_EQ(onB.SignIn("guessed@example.com", "two").Message(), "Wrong email or password");
+  EXPECT_EQ(onA.SignIn("guessed@example.com", "three").Message(), "Wrong email or password");
+  EXPECT_EQ(onB.SignIn("guessed@example.com", "pw").Message(), "Too many attempts, please try again in 15 minutes");
+  // A process started later sees the same counts.
+  auto c = world.StartServer(Backend::Postgres, limits, database);
+  GameClient onC(world.Origin(*c), secret);
+  EXPECT_EQ(onC.SignIn("guessed@example.com", "pw").Message(), "Too many attempts, please try again in 15 minutes");
+  EXPECT_TRUE(onC.SignUp("other@example.com", "Other", "pw", "0101").Ok()) << "other e-mails are not throttled";
+}
 
 TEST_F(SharedPostgres, TwoServersShareOneDatabase) {
   const std::string database = world.NewDatabase(Backend::Postgres);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/core/screen.h"
+#include "engine/input/input_injector.h"
+#include "engine/input/input_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/template.h"
@@ -52,6 +54,7 @@ class UiFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Screen::SetSize(1920, 1080);
+    runtime.AddSystem(input);
     hookLog = &log;
     canvas = &UiStyle::Canvas("Canvas");
     container = &UiStyle::Stretched(canvas->transform(), "Windows");
@@ -97,6 +100,8 @@ class UiFixture : public ::testing::Test {
   void Frame(float seconds = 1.0f / 60.0f) { runtime.Frame(seconds); }
 
   engine::Runtime runtime;
+  engine::InputSystem input;
+  engine::InputInjector keys{input};
   std::vector<std::string> log;
   std::ostringstream traceText;
   TraceWriter trace{traceText};

@@ -1,0 +1,41 @@
+#pragma once
+// --audio-out: a headless run plays its sound through OpenAL Soft's wave-file writer into a file (mono,
+// 16-bit, 48 kHz) instead of a sound card. That writer mixes in real time, so the run's frames are paced
+// to the clock: a second of game time takes a second.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "engine/scene/runtime.h"
+
+namespace vk::engine {
+class AudioSystem;
+}
+
+namespace vk::game {
+
+class WaveFileOutput : public engine::IFrameSystem {
+ public:
+  static constexpr int rate = 48000;
+
+  // Points OpenAL at the wave writer and opens the output. Must come before anything else in the process
+  // uses OpenAL (its settings are read once). Throws engine::AudioError when the file cannot be written.
+  WaveFileOutput(const std::filesystem::path& file, float frameSeconds);
+  ~WaveFileOutput() override;
+
+  engine::AudioSystem& System() const { return *system; }
+
+  // Waits until the frame about to run is due by the clock.
+  void PollInput() override;
+
+ private:
+  std::filesystem::path config;
+  std::unique_ptr<engine::AudioSystem> system;
+  std::chrono::steady_clock::time_point start;
+  std::chrono::duration<double> frame;
+  int64_t frames = 0;
+};
+
+}  // namespace vk::game
