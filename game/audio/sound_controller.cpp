@@ -8,6 +8,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/audio/sound_bank.h"
+#include "game/progression/preference.h"
 #include "game/race/library.h"
 
 namespace vk::game {
@@ -69,6 +70,16 @@ void SoundController::Awake() {
     if (musics.empty()) engine::Log::Warning("no race music in ", SoundBank::Folder().string());
   }
   NewCycle();
+  // The stored choice is known by now (the application object loads it first): a player who switched the
+  // music off hears not even its first moment.
+  if (Preference::music == Preference::Music::Disabled) {
+    musicEnabled = false;
+    if (std::shared_ptr<engine::AudioClip> clip = ClipOf(menuMusic)) {
+      currentPiece = menuMusic.name;
+      audioSource->SetClip(std::move(clip));
+    }
+    return;
+  }
   PlayPiece(menuMusic);
 }
 

@@ -106,6 +106,16 @@ TEST_F(SoundControllerTest, WithTheMusicOffScenesPlayNothingAndOnRestartsTheLast
   EXPECT_EQ(player->MusicSource().Clip()->Name(), "menu");
 }
 
+TEST_F(SoundControllerTest, AStoredChoiceOfNoMusicKeepsTheStartSilentUntilSwitchedOn) {
+  Preference::music = Preference::Music::Disabled;
+  SoundController& quiet = engine::GameObject::Create("Quiet").AddComponent<SoundController>();
+  EXPECT_FALSE(quiet.MusicEnabled());
+  EXPECT_FALSE(quiet.MusicSource().IsPlaying());
+  quiet.EnableMusic(true);
+  EXPECT_TRUE(quiet.MusicSource().IsPlaying());
+  EXPECT_EQ(quiet.CurrentPiece(), "music_menu");
+}
+
 TEST_F(SoundControllerTest, TheMusicOptionIsStoredAndApplied) {
   Music::OnChange(0);
   EXPECT_EQ(Preference::music, Preference::Music::Disabled);
