@@ -8,7 +8,6 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/audio/sound_bank.h"
-#include "game/race/library.h"
 
 namespace vk::game {
 namespace {
@@ -41,7 +40,6 @@ SoundController::SoundController(const SoundController& other)
 
 SoundController::~SoundController() {
   if (instance_ == this) instance_ = nullptr;
-  if (Library::sound == this) Library::sound = nullptr;
 }
 
 void SoundController::Awake() {
@@ -49,7 +47,6 @@ void SoundController::Awake() {
     engine::Log::Warning("a second sound player was made; the first one stays the game's");
   } else {
     instance_ = this;
-    Library::sound = this;
   }
   engine::GameObject& music = engine::GameObject::Create("Music", &transform());
   audioSource = &music.AddComponent<engine::AudioSource>();
@@ -74,7 +71,6 @@ void SoundController::Awake() {
 
 void SoundController::OnDestroy() {
   if (instance_ == this) instance_ = nullptr;
-  if (Library::sound == this) Library::sound = nullptr;
 }
 
 void SoundController::SetMusic(Piece menu, std::vector<Piece> race) {
