@@ -19,6 +19,7 @@
 #include "game/config/app_services.h"
 #include "game/config/scene.h"
 #include "game/config/trace_writer.h"
+#include "game/garage/garage_screens.h"
 #include "game/menu/account.h"
 #include "game/menu/account_windows.h"
 #include "game/menu/highscore.h"
@@ -207,6 +208,7 @@ void MainMenu::BeginScene() {
     if (runs <= 1 && !PlinxAccount::Exists()) ShowLoginWindow();
     if (Storage::HasStore()) Progress::LoadDailyRewards([this] { UpdateDailyRewards(); });
   } else if (Info::freeRide) {
+    returningFromFreeRide_ = true;
     ShowMapTypes();
     if (auto* types = GetLastWindow<MapType>()) types->PickMapType(Info::mapType);
   } else {
@@ -438,21 +440,16 @@ void MainMenu::ChooseCar(game::MapType direction) {
 }
 
 void MainMenu::ShowGarageWindow() {
-  if (garageOpener) {
-    garageOpener(*this, Info::mapType, [this] { TryLoadMap(); });
-    return;
-  }
+  // The garage starts on the car last driven in this direction.
   ChooseCar(Info::mapType);
-  TryLoadMap();
+  GarageScreens::OpenGarage(*windowsController, Info::mapType, [this] { TryLoadMap(); });
 }
 
 void MainMenu::ShowShowroom(game::MapType direction) {
-  if (showroomOpener) {
-    showroomOpener(*this, direction, [this] { LoadTestDriveMap(); });
-    return;
-  }
-  ChooseCar(direction);
-  LoadTestDriveMap();
+  // Back from a test drive the showroom shows the car just driven.
+  std::string shown = returningFromFreeRide_ ? Info::carInfo.id : std::string();
+  returningFromFreeRide_ = false;
+  GarageScreens::OpenShowroom(*windowsController, direction, [this] { LoadTestDriveMap(); }, shown);
 }
 
 // --- the race start --------------------------------------------------------------------------------

@@ -62,14 +62,6 @@ class MainMenu : public engine::Behaviour<MainMenu>, public IConnectionControlle
   class Music;
   class Options;
 
-  // What the campaign's car choice opens: the garage when it is built in. It gets the menu, the direction
-  // to choose a car for and what to call once Info's car is set. Without one the map selection takes the
-  // direction's car at once.
-  using GarageOpener = std::function<void(MainMenu& menu, game::MapType direction, std::function<void()> chosen)>;
-  static inline GarageOpener garageOpener;
-  // What free ride opens for a direction: the showroom, whose test drive sets Info's car and calls
-  // LoadTestDriveMap. Without one the direction's car starts the test drive at once.
-  static inline GarageOpener showroomOpener;
   // Opens a link in the system browser (the platform's; tests replace it).
   static inline std::function<bool(const std::string& url)> openLink;
   // Whether the device has a touch screen. Touch schemes lock the arrow-key navigation only there: on a
@@ -190,6 +182,7 @@ class MainMenu : public engine::Behaviour<MainMenu>, public IConnectionControlle
   std::map<std::string, std::vector<engine::WeakHandle<engine::GameObject>>> fields;
   std::unique_ptr<Templates> templates_;
   bool begun_ = false;
+  bool returningFromFreeRide_ = false;
 };
 
 // Base of every main-menu window: the menu it belongs to, or none inside the race.
