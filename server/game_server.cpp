@@ -1,6 +1,10 @@
 #include "server/game_server.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "server/account_page.h"
 #include "server/database.h"
@@ -43,6 +47,17 @@ std::string DescribeDatabase(const std::string& location) {
   return shown;
 }
 
+// Workers mostly wait (for the disk, the database, a password hash), so a few per core keep the
+// cores busy; many more only add switching between them. Counted from the cores this process may
+// run on, which a pinned or containerised server has fewer of than the machine.
+int DefaultWorkers() {
+  cpu_set_t usable;
+  int cores = 0;
+  if (sched_getaffinity(0, sizeof usable, &usable) == 0) cores = CPU_COUNT(&usable);
+  if (cores <= 0) cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(2 * cores, 4, 64);
+}
+
 }  // namespace
 
 GameServer::GameServer(const ServerSettings& settings, Logger& logger) : settings(settings), logger(logger) {
@@ -71,7 +86,7 @@ GameServer::GameServer(const ServerSettings& settings, Logger& logger) : setting
   accounts = std::make_unique<AccountPage>(*database, *hasher, *words, settings.limits, logger);
 
   HttpServer::Limits limits;
-  limits.workers = settings.threads;
+  limits.workers = settings.threads > 0 ? settings.threads : DefaultWorkers();
   limits.maxBodyBytes = maxBodyBytes;
   limits.requestDeadline = settings.requestDeadline;
   limits.maxConnections = settings.maxConnections;

@@ -76,7 +76,7 @@ const Option options[] = {
        s.passwordCost = *cost;
      }},
     {"--threads", "VELLIMORSK_SERVER_THREADS", "N",
-     "threads computing answers (default 16); open connections hold no thread",
+     "threads computing answers (default twice the cores the server may use, 4 to 64); open connections hold none",
      [](ServerSettings& s, const std::string& v, const std::string& source) { s.threads = Number(v, source, 1, 1024); }},
     {"--request-deadline", "VELLIMORSK_SERVER_REQUEST_DEADLINE", "SECONDS",
      "time a client has to send a whole request, however slowly its bytes come (default 10)",

@@ -31,7 +31,7 @@ struct ServerSettings {
   std::string tlsKey;
   LogLevel logLevel = LogLevel::Info;
   PasswordCost passwordCost = PasswordCost::Interactive;
-  int threads = 16;  // workers computing answers; open connections hold none
+  int threads = 0;  // workers computing answers (open connections hold none); 0: twice the usable cores, 4 to 64
   std::chrono::milliseconds requestDeadline{10000};  // from a request's first byte (or the last answer) to its last
   int maxConnections = 10000;
   int maxConnectionsPerAddress = 256;

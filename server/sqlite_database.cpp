@@ -354,31 +354,6 @@ std::optional<std::int64_t> SqliteDatabase::FindTokenOwner(const std::string& to
   return query.Int(0);
 }
 
-bool SqliteDatabase::PostScore(std::int64_t userId, std::int32_t mapId, int physics, std::int32_t value) {
-  auto connection = pool.Acquire();
-  Transaction transaction(*connection);
-  std::int64_t posted = 0;
-  {
-    Statement next(*connection,
-                   R"sql(UPDATE "Vellimorsk_MOB_Counter" SET value = value + 1 WHERE name = 'posted' RETURNING value)sql");
-    if (!next.Step()) throw DatabaseError("SQLite: the post counter row is missing");
-    posted = next.Int(0);
-    while (next.Step()) {
-    }
-  }
-  bool improved = false;
-  {
-    Statement upsert(*connection, R"sql(
-      INSERT INTO "Vellimorsk_MOB_Score" (user_id, map_id, physics, value, posted) VALUES (?1, ?2, ?3, ?4, ?5)
-      ON CONFLICT (user_id, map_id, physics) DO UPDATE SET value = excluded.value, posted = excluded.posted
-      WHERE excluded.value < "Vellimorsk_MOB_Score".value)sql");
-    upsert.Bind(1, userId).Bind(2, mapId).Bind(3, physics).Bind(4, value).Bind(5, posted).Step();
-    improved = connection->Changes() > 0;
-  }
-  transaction.Commit();
-  return improved;
-}
-
 std::int64_t SqliteDatabase::CountAttempt(const std::vector<AttemptLimit>& limits, std::int64_t now,
                                           std::int64_t windowSeconds) {
   auto connection = pool.Acquire();
@@ -410,6 +385,75 @@ std::int64_t SqliteDatabase::CountAttempt(const std::vector<AttemptLimit>& limit
   }
   transaction.Commit();
   return 0;
+}
+
+bool SqliteDatabase::PostScore(std::int64_t userId, std::int32_t mapId, int physics, std::int32_t value) {
+  // Group commit: SQLite has one writer at a time and every commit waits for the disk, so posts
+  // that arrive while a commit is under way are written together in the next one. Whoever finds
+  // no commit under way commits everything queued so far, then wakes the others; every post is
+  // answered only after the commit that holds it, so an acknowledged post is on disk.
+  Post post{userId, mapId, physics, value, false, false, nullptr};
+  std::unique_lock lock(postMutex);
+  postQueue.push_back(&post);
+  while (!post.done) {
+    if (committing) {
+      postDone.wait(lock);
+      continue;
+    }
+    committing = true;
+    std::vector<Post*> batch;
+    batch.swap(postQueue);
+    lock.unlock();
+    CommitPosts(batch);
+    lock.lock();
+    for (Post* done : batch) done->done = true;
+    committing = false;
+    postDone.notify_all();
+  }
+  if (post.error) std::rethrow_exception(post.error);
+  return post.improved;
+}
+
+void SqliteDatabase::CommitPosts(const std::vector<Post*>& batch) {
+  auto write = [&](Connection& connection, Post& post) {
+    std::int64_t posted = 0;
+    {
+      Statement next(connection,
+                     R"sql(UPDATE "Vellimorsk_MOB_Counter" SET value = value + 1 WHERE name = 'posted' RETURNING value)sql");
+      if (!next.Step()) throw DatabaseError("SQLite: the post counter row is missing");
+      posted = next.Int(0);
+      while (next.Step()) {
+      }
+    }
+    Statement upsert(connection, R"sql(
+      INSERT INTO "Vellimorsk_MOB_Score" (user_id, map_id, physics, value, posted) VALUES (?1, ?2, ?3, ?4, ?5)
+      ON CONFLICT (user_id, map_id, physics) DO UPDATE SET value = excluded.value, posted = excluded.posted
+      WHERE excluded.value < "Vellimorsk_MOB_Score".value)sql");
+    upsert.Bind(1, post.userId).Bind(2, post.mapId).Bind(3, post.physics).Bind(4, post.value).Bind(5, posted).Step();
+    post.improved = connection.Changes() > 0;
+  };
+  auto connection = pool.Acquire();
+  try {
+    Transaction transaction(*connection);
+    for (Post* post : batch) write(*connection, *post);
+    transaction.Commit();
+    return;
+  } catch (const std::exception&) {
+    if (batch.size() == 1) {
+      batch.front()->error = std::current_exception();
+      return;
+    }
+  }
+  // One post that fails (or a failed commit) must not fail the others: each on its own.
+  for (Post* post : batch) {
+    try {
+      Transaction transaction(*connection);
+      write(*connection, *post);
+      transaction.Commit();
+    } catch (const std::exception&) {
+      post->error = std::current_exception();
+    }
+  }
 }
 
 std::vector<Database::ScoreRow> SqliteDatabase::TopScores(std::int32_t mapId, int physics, int limit) {

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "server/connection_pool.h"
 #include "server/database.h"
@@ -10,7 +14,8 @@
 namespace vk::server {
 
 // The default store: one SQLite file in WAL mode, so table fetches read while a post writes.
-// Writers take the write lock up front (BEGIN IMMEDIATE) and wait for it up to the busy timeout.
+// Writers take the write lock up front (BEGIN IMMEDIATE) and wait for it up to the busy timeout;
+// score posts that arrive together share one commit.
 class SqliteDatabase final : public Database {
 public:
   static constexpr int busyTimeoutMs = 5000;
@@ -42,11 +47,28 @@ private:
   class Statement;
   class Transaction;
 
+  // A post waiting for the commit that writes it.
+  struct Post {
+    std::int64_t userId;
+    std::int32_t mapId;
+    int physics;
+    std::int32_t value;
+    bool done = false;
+    bool improved = false;
+    std::exception_ptr error;
+  };
+
   void Migrate(Connection& connection);
+  // Writes the posts in one transaction; a post that fails gets its error, the others go on.
+  void CommitPosts(const std::vector<Post*>& batch);
 
   std::string path;
   ConnectionPool<Connection> pool;
   std::atomic<std::uint64_t> attempts{0};
+  std::mutex postMutex;
+  std::condition_variable postDone;
+  std::vector<Post*> postQueue;
+  bool committing = false;
 };
 
 }  // namespace vk::server

@@ -1,8 +1,11 @@
-// The car audio's work per physics step (goal: at most 2 us in a release build), and the time to
-// generate one engine loop.
+// The car audio's work per physics step (goal: at most 2 us in a release build), and the time the
+// content build takes for the sounds: one engine loop, the effects, one piece of music (the whole audio
+// group is the engines, the effects, the jingles and five pieces, run as parts in parallel).
 
 #include <benchmark/benchmark.h>
 
+#include "content/audio/audio_content.h"
+#include "content/audio/composer.h"
 #include "content/audio/engine_sound.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/scene/game_object.h"
@@ -61,6 +64,23 @@ void EngineLoop(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(vk::content::audio::EngineSound::Render(voice));
 }
 BENCHMARK(EngineLoop)->Unit(benchmark::kMillisecond);
+
+void EffectsPart(benchmark::State& state) {
+  std::filesystem::path out = std::filesystem::temp_directory_path() / "vk_bench_audio";
+  for (auto _ : state) benchmark::DoNotOptimize(vk::content::audio::AudioContent::Generate(out, "effects"));
+  std::filesystem::remove_all(out);
+}
+BENCHMARK(EffectsPart)->Unit(benchmark::kMillisecond);
+
+// Composing and rendering a race piece with FluidSynth, without the Ogg encoding.
+void MusicPiece(benchmark::State& state) {
+  const vk::content::audio::MusicStyle& style = vk::content::audio::Composer::Styles()[1];
+  for (auto _ : state) {
+    vk::content::audio::Score score = vk::content::audio::Composer::Compose(style);
+    benchmark::DoNotOptimize(score.Render(vk::content::audio::Score::DefaultSoundFont()));
+  }
+}
+BENCHMARK(MusicPiece)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -1,8 +1,9 @@
-// `bench_physics_cost`: the cost of one car's physics step through the scenario runner (the car's step,
-// one Bullet step, the contact callbacks, the frame loop around them), for a straight full-gas drive and
-// a drive of repeated drifts. Prints steps per second, single-threaded, and, when valgrind is installed,
-// instructions per step as callgrind counts them (the world's and the ground mesh's construction and a
-// warm-up are left out: only the steady steps are counted).
+// `bench_physics_cost`: the cost of one car's physics step (the car's step, one Bullet step, the contact
+// callbacks, the frame loop around them) for a straight full-gas drive and a drive of repeated drifts
+// through the scenario runner, and a weaving drive on the undulating benchmark road. Prints steps per
+// second, single-threaded, and, when valgrind is installed, instructions per step as callgrind counts
+// them (the world's and the ground mesh's construction and a warm-up are left out: only the steady
+// steps are counted).
 //
 //   bench_physics_cost [--steps N]           both drives, wall clock and callgrind
 //   bench_physics_cost --measure DRIVE N     used under callgrind: runs N counted steps of DRIVE
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/physics/road_drive.h"
 #include "game/car/scenario.h"
 
 namespace vk::game {
@@ -69,8 +71,9 @@ Scenario Drift(int steps) {
 Scenario Make(const std::string& drive, int steps) { return drive == "drift" ? Drift(steps) : Straight(steps); }
 
 // The counted steps; callgrind's --toggle-collect names this function.
-[[gnu::noinline]] void MeasuredSteps(ScenarioRunner& runner, int steps) {
-  for (int i = 0; i < steps; ++i) runner.StepOnce();
+template <class Drive>
+[[gnu::noinline]] void MeasuredSteps(Drive& drive, int steps) {
+  for (int i = 0; i < steps; ++i) drive.StepOnce();
 }
 
 void PrepareDataFolder() {
@@ -88,13 +91,34 @@ struct Rate {
   nlohmann::json end;  // the car's state after the last step, to show the drive stayed on the road
 };
 
+template <class Drive>
+Rate Time(Drive& drive, int steps) {
+  for (int i = 0; i < kWarmUp; ++i) drive.StepOnce();
+  auto start = std::chrono::steady_clock::now();
+  MeasuredSteps(drive, steps);
+  std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  return {steps / seconds.count(), drive.State()};
+}
+
 Rate StepsPerSecond(const std::string& drive, int steps) {
+  if (drive == "road") {
+    RoadDrive road;
+    return Time(road, steps);
+  }
+  ScenarioRunner runner(Make(drive, steps));
+  return Time(runner, steps);
+}
+
+void RunCounted(const std::string& drive, int steps) {
+  if (drive == "road") {
+    RoadDrive road;
+    for (int i = 0; i < kWarmUp; ++i) road.StepOnce();
+    MeasuredSteps(road, steps);
+    return;
+  }
   ScenarioRunner runner(Make(drive, steps));
   for (int i = 0; i < kWarmUp; ++i) runner.StepOnce();
-  auto start = std::chrono::steady_clock::now();
   MeasuredSteps(runner, steps);
-  std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-  return {steps / seconds.count(), runner.State()};
 }
 
 bool HaveValgrind() { return std::system("valgrind --version > /dev/null 2>&1") == 0; }
@@ -127,10 +151,7 @@ double InstructionsPerStep(const char* self, const std::string& drive, int steps
 int Main(int argc, char** argv) {
   PrepareDataFolder();
   if (argc == 4 && std::string(argv[1]) == "--measure") {
-    int steps = std::atoi(argv[3]);
-    ScenarioRunner runner(Make(argv[2], steps));
-    for (int i = 0; i < kWarmUp; ++i) runner.StepOnce();
-    MeasuredSteps(runner, steps);
+    RunCounted(argv[2], std::atoi(argv[3]));
     return 0;
   }
   int steps = 20000;
@@ -152,7 +173,7 @@ int Main(int argc, char** argv) {
     return 2;
   }
   bool callgrind = !quick && HaveValgrind();
-  for (const char* drive : {"straight", "drift"}) {
+  for (const char* drive : {"straight", "drift", "road"}) {
     Rate rate = StepsPerSecond(drive, steps);
     std::printf("car step, %-8s  %10.0f steps/s", drive, rate.stepsPerSecond);
     if (callgrind) {

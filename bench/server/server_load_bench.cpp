@@ -6,14 +6,24 @@
 //   FetchTables   getHighscore over all tables.
 //   PostAndFetch  one post in four, the rest fetches; afterwards every table is read back and
 //                 each player's row must hold the best time of all the posts the server accepted.
-// Counters: requests/s, p50 and p99 latency in ms, failed (refused or broken requests) and, for
-// PostAndFetch, lost (accepted posts the tables do not reflect; any loss fails the benchmark).
+//   NginxStatic   for comparison: nginx (nginx-light) serving a static file of the size of a
+//                 table answer with the same load; the others report their ratio to it.
+// Counters: requests/s, p50 and p99 latency in ms, failed (refused or broken requests),
+// x_nginx (requests/s over nginx's) and, for PostAndFetch, lost (accepted posts the tables do not
+// reflect; any loss fails the benchmark). On a machine of four cores or more the servers (ours and
+// nginx) run on cores 0 and 1 and the load on the others (VK_BENCH_SERVER_CPUS changes the set).
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -30,6 +40,49 @@ using vk::server::testkit::GameClient;
 using vk::server::testkit::LoadClient;
 using vk::server::testkit::PostgresCluster;
 using vk::server::testkit::ServerProcess;
+using vk::server::testkit::ChildProcess;
+
+// The cores the servers run on, or "" to leave every process where the kernel puts it.
+std::string ServerCpus() {
+  if (const char* cpus = std::getenv("VK_BENCH_SERVER_CPUS")) return cpus;
+  return sysconf(_SC_NPROCESSORS_ONLN) >= 4 ? "0,1" : "";
+}
+
+// Moves this process to the server cores (while it starts a server, which inherits them, so it
+// counts two cores for its defaults) or off them (while it makes the load).
+void Pin(bool serverCores) {
+  const std::string cpus = ServerCpus();
+  if (cpus.empty()) return;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (serverCores) {
+    for (std::size_t at = 0; at < cpus.size();) {
+      const std::size_t comma = cpus.find(',', at);
+      CPU_SET(std::atoi(cpus.substr(at, comma - at).c_str()), &set);
+      at = comma == std::string::npos ? cpus.size() : comma + 1;
+    }
+  } else {
+    for (long cpu = 0; cpu < sysconf(_SC_NPROCESSORS_ONLN); ++cpu) CPU_SET(static_cast<int>(cpu), &set);
+    for (std::size_t at = 0; at < cpus.size();) {
+      const std::size_t comma = cpus.find(',', at);
+      CPU_CLR(std::atoi(cpus.substr(at, comma - at).c_str()), &set);
+      at = comma == std::string::npos ? cpus.size() : comma + 1;
+    }
+  }
+  sched_setaffinity(0, sizeof set, &set);
+}
+
+int FreePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
 
 enum class Backend { Sqlite, Postgres };
 
@@ -73,11 +126,13 @@ public:
         database = cluster->CreateDatabase();
       }
       auto created = std::make_unique<Site>();
+      Pin(true);
       created->server = std::make_unique<ServerProcess>(
-          std::vector<std::string>{"--database", database, "--password-cost", "min", "--threads", "64",
+          std::vector<std::string>{"--database", database, "--password-cost", "min",
                                    "--log-level", "warning"},
           vk::server::testkit::ChildProcess::Environment{{"VELLIMORSK_SERVER_SECRET", secret}},
           folder + "/server-" + std::to_string(static_cast<int>(backend)) + ".log");
+      Pin(false);
       Fill(*created);
       site = std::move(created);
       return site.get();
@@ -87,7 +142,48 @@ public:
     }
   }
 
+  // nginx serving `body` as /table.html, started on first use; 0 with the reason when it cannot be.
+  int Nginx(const std::string& body, std::string& problem) {
+    if (nginxPort != 0) return nginxPort;
+    const char* binary = "/usr/sbin/nginx";
+    if (access(binary, X_OK) != 0) {
+      problem = "nginx is not installed (nginx-light)";
+      return 0;
+    }
+    const std::string root = folder + "/nginx";
+    std::filesystem::create_directories(root + "/html");
+    std::ofstream(root + "/html/table.html", std::ios::binary) << body;
+    const int port = FreePort();
+    std::ofstream(root + "/nginx.conf")
+        << "worker_processes 2;\nuser root;\ndaemon off;\npid " << root << "/nginx.pid;\nerror_log " << root
+        << "/error.log;\nevents { worker_connections 1024; }\nhttp {\n  access_log off;\n"
+        << "  client_body_temp_path " << root << "/body;\n  proxy_temp_path " << root << "/proxy;\n"
+        << "  fastcgi_temp_path " << root << "/fastcgi;\n  uwsgi_temp_path " << root << "/uwsgi;\n"
+        << "  scgi_temp_path " << root << "/scgi;\n  keepalive_requests 1000000;\n"
+        << "  server {\n    listen 127.0.0.1:" << port << ";\n    root " << root << "/html;\n  }\n}\n";
+    Pin(true);
+    nginxPid = ChildProcess::Spawn({binary, "-p", root, "-c", root + "/nginx.conf"}, {}, root + "/stderr.log", false,
+                                   true).pid;
+    Pin(false);
+    // Ready when it answers.
+    for (int i = 0; i < 200; ++i) {
+      GameClient probe("http://127.0.0.1:" + std::to_string(port), secret);
+      if (probe.Post("../table", {}).status != 0) {
+        nginxPort = port;
+        return port;
+      }
+      usleep(20000);
+    }
+    problem = "nginx did not start: " + ChildProcess::ReadFile(root + "/error.log");
+    return 0;
+  }
+
   void TearDown() {
+    if (nginxPid > 0) {
+      kill(nginxPid, SIGQUIT);
+      ChildProcess::Wait(nginxPid);
+      nginxPid = -1;
+    }
     sites.clear();
     cluster.reset();
     std::error_code error;
@@ -121,6 +217,8 @@ private:
   }
 
   std::string folder;
+  int nginxPort = 0;
+  pid_t nginxPid = -1;
   std::unique_ptr<PostgresCluster> cluster;
   std::map<Backend, std::unique_ptr<Site>> sites;
 };
@@ -154,16 +252,57 @@ bool IsSuccess(int status, const std::string& body) {
   return status == 200 && payload && (payload->empty() || payload->front() != '\n');
 }
 
+// Requests per second of nginx serving the same bytes, once NginxStatic has run.
+double nginxRate = 0;
+
 void Report(benchmark::State& state, std::vector<double>& latencies, std::size_t requests, std::size_t failed,
             double seconds) {
   std::sort(latencies.begin(), latencies.end());
   LoadClient::Report all;
   all.latenciesMs = std::move(latencies);
-  state.counters["requests/s"] = seconds > 0 ? static_cast<double>(requests) / seconds : 0;
+  const double rate = seconds > 0 ? static_cast<double>(requests) / seconds : 0;
+  state.counters["requests/s"] = rate;
+  if (nginxRate > 0) state.counters["x_nginx"] = rate / nginxRate;
   state.counters["p50_ms"] = all.PercentileMs(0.50);
   state.counters["p99_ms"] = all.PercentileMs(0.99);
   state.counters["failed"] = static_cast<double>(failed);
   if (failed > 0) anyFault = true;
+}
+
+// The body of a full table answer, as the bench server gives it.
+std::string TableAnswer() {
+  std::string page = "<!--START-->";
+  for (int p = 0; p < players; ++p)
+    page += std::to_string(p + 1) + "\t" + std::to_string(60000 + p * 1000) + "\tBench" + std::to_string(p) + "\n";
+  return page + "<!--END-->";
+}
+
+void NginxStatic(benchmark::State& state) {
+  std::string problem;
+  const std::string body = TableAnswer();
+  const int port = World::Get().Nginx(body, problem);
+  if (port == 0) {
+    state.SkipWithError(problem.c_str());
+    return;
+  }
+  const std::string request = "GET /table.html HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
+  LoadClient load("127.0.0.1", port, connections);
+  std::vector<double> latencies;
+  std::size_t total = 0;
+  std::size_t failed = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    auto report = load.Run(
+        requestsPerIteration, [&](std::size_t) { return request; },
+        [&](std::size_t, int status, const std::string& answer) { return status == 200 && answer == body; });
+    total += report.completed + report.failed;
+    failed += report.failed;
+    seconds += report.seconds;
+    latencies.insert(latencies.end(), report.latenciesMs.begin(), report.latenciesMs.end());
+  }
+  nginxRate = 0;  // no ratio to itself
+  Report(state, latencies, total, failed, seconds);
+  nginxRate = seconds > 0 ? static_cast<double>(total) / seconds : 0;
 }
 
 void FetchTables(benchmark::State& state, Backend backend) {
@@ -271,6 +410,8 @@ void PostAndFetch(benchmark::State& state, Backend backend) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Pin(false);
+  benchmark::RegisterBenchmark("NginxStatic", NginxStatic)->UseRealTime()->Unit(benchmark::kMillisecond);
   for (const auto& [name, backend] : {std::pair{"sqlite", Backend::Sqlite}, std::pair{"postgresql", Backend::Postgres}}) {
     benchmark::RegisterBenchmark((std::string("FetchTables/") + name).c_str(), FetchTables, backend)
         ->UseRealTime()

@@ -1,6 +1,10 @@
 #pragma once
 // A static triangle-mesh collider for terrain and roads. Concave meshes cannot move: on an object with a
 // rigid body the mesh is left out of the body's shape (a warning says so).
+//
+// The Bullet mesh (a quantised tree with a grid over it, and the table of inner edges) is built once
+// per TriangleMesh and shared by copies of the collider; building it is the cost of a map's load
+// (about 40 ms for 20,000 triangles, see bench_physics).
 
 #include <memory>
 

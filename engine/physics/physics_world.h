@@ -6,7 +6,12 @@
 //
 // One step, in this order: poses set on transforms from outside are taken over; pending moves apply;
 // one simulation step of the given length; body poses are written back to their objects; then trigger
-// enter/exit and collision enter/stay/exit callbacks, pair by pair.
+// enter/exit and collision enter/stay/exit callbacks, pair by pair, to the listener components of each
+// side (found once per object, see ContactListeners).
+//
+// Cost: a ray never tests an object none of whose colliders is on a layer of its mask (the car's own
+// body for the car's rays), and reaches a mesh through the grid over its tree (GridTriangleMeshShape);
+// the results are those of Bullet's own ray test, bit for bit. The steady step allocates nothing.
 
 #include <cstdint>
 #include <memory>

@@ -46,6 +46,14 @@ bool QualitySettings::SetLevel(std::string_view name) {
   return true;
 }
 
+void QualitySettings::SetResolutionFactor(float factor) {
+  resolutionFactor_ = factor > 0.0f && factor <= 1.0f ? factor : 1.0f;
+}
+
+float QualitySettings::RenderScale() {
+  return std::clamp(std::min(Current().renderScale, resolutionFactor_), kMinRenderScale, 1.0f);
+}
+
 float QualitySettings::DrawDistance(float cameraFar) {
   float cap = Current().drawDistance;
   return cap > 0.0f ? std::min(cameraFar, cap) : cameraFar;

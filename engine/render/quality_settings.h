@@ -55,6 +55,13 @@ class QualitySettings {
   // False, and nothing changes, for a name that is no level.
   static bool SetLevel(std::string_view name);
 
+  // The player's resolution choice, a share of the window's pixels in (0, 1] (1: full resolution). The 3D
+  // view is drawn at the smaller of it and the level's renderScale, never below kMinRenderScale.
+  static float ResolutionFactor() { return resolutionFactor_; }
+  static void SetResolutionFactor(float factor);
+  static constexpr float kMinRenderScale = 0.25f;
+  static float RenderScale();
+
   // What a camera with far clip `cameraFar` draws up to at this level.
   static float DrawDistance(float cameraFar);
   // Which filter the sun's shadows get at this level.
@@ -62,6 +69,7 @@ class QualitySettings {
 
  private:
   static inline int level_ = kDefaultLevel;
+  static inline float resolutionFactor_ = 1.0f;
 };
 
 }  // namespace vk::engine

@@ -530,7 +530,7 @@ void RenderPipeline::RenderCamera(Camera& camera) {
   // under them (depth or no clear) must draw into the window itself.
   bool clearsColour = camera.GetClearFlags() == Camera::ClearFlags::Skybox ||
                       camera.GetClearFlags() == Camera::ClearFlags::SolidColor;
-  float scale = !camera.TargetTexture() && !simple && clearsColour ? std::clamp(level.renderScale, 0.25f, 1.0f) : 1.0f;
+  float scale = !camera.TargetTexture() && !simple && clearsColour ? QualitySettings::RenderScale() : 1.0f;
   int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
   int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
   bool reduced = sw != w || sh != h;

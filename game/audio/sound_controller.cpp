@@ -32,6 +32,9 @@ engine::Routine DestroyAfter(engine::GameObject& object, float seconds) {
 SoundController::SoundController(const SoundController& other)
     : Behaviour<SoundController>(other),
       click(other.click),
+      countdown(other.countdown),
+      newRecord(other.newRecord),
+      levelUp(other.levelUp),
       menuMusic(other.menuMusic),
       musics(other.musics),
       musicEnabled(other.musicEnabled) {}
@@ -51,9 +54,15 @@ void SoundController::Awake() {
   engine::GameObject& music = engine::GameObject::Create("Music", &transform());
   audioSource = &music.AddComponent<engine::AudioSource>();
   audioSource->SetLoop(true);
+  audioSource->SetVolume(musicVolume);
   audioSourceObject = &engine::GameObject::Create("ShortSound", &transform());
   audioSourceObject->AddComponent<engine::AudioSource>();
   if (!click) click = SoundBank::Get(kClick);
+  for (size_t i = 0; i < countdown.size(); ++i) {
+    if (!countdown[i]) countdown[i] = SoundBank::Get("countdown" + std::to_string(i + 1));
+  }
+  if (!newRecord) newRecord = SoundBank::Get("new_record");
+  if (!levelUp) levelUp = SoundBank::Get("level_up");
   if (menuMusic.name.empty() && musics.empty()) {
     menuMusic.name = kMenuPiece;
     for (std::string& name : SoundBank::Numbered(kRacePiecePrefix)) musics.push_back({std::move(name), nullptr});
@@ -145,6 +154,14 @@ void SoundController::Play(std::shared_ptr<engine::AudioClip> clip) {
 }
 
 void SoundController::PlayClick() { Play(click); }
+
+void SoundController::PlayCountdownCall(int step) {
+  if (step >= 0 && static_cast<size_t>(step) < countdown.size()) Play(countdown[static_cast<size_t>(step)]);
+}
+
+void SoundController::PlayNewRecord() { Play(newRecord); }
+
+void SoundController::PlayLevelUp() { Play(levelUp); }
 
 size_t SoundController::ShortSoundsPlaying() {
   std::erase_if(shortSounds, [](const engine::WeakHandle<engine::AudioSource>& s) {

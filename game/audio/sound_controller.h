@@ -4,10 +4,12 @@
 // turn, and the player can switch the music off. Short sounds (clicks, the countdown's calls, jingles)
 // play on throw-away copies of a prepared sound object, so several overlap.
 //
-// Clips come from the sound bank: music_menu, music_race1, music_race2, ... and click. Long pieces are
+// Clips come from the sound bank: music_menu, music_race1, music_race2, ..., click, countdown1 to 3,
+// new_record and level_up. Long pieces are
 // read only when an audio output exists; a run without one (headless) plays short silent stand-ins
 // named after the pieces, so the choice of music reads the same and nothing slow is decoded.
 
+#include <array>
 #include <memory>
 #include <random>
 #include <string>
@@ -33,6 +35,9 @@ class SoundController : public engine::Behaviour<SoundController> {
     std::shared_ptr<engine::AudioClip> clip;
   };
 
+  // The music sits under the engine and the calls: they carry the race.
+  static constexpr float musicVolume = 0.5f;
+
   SoundController() = default;
   SoundController(const SoundController& other);
   ~SoundController() override;
@@ -49,6 +54,11 @@ class SoundController : public engine::Behaviour<SoundController> {
   // A short sound on its own copy of the prepared object, destroyed when the clip has sounded.
   void Play(std::shared_ptr<engine::AudioClip> clip);
   void PlayClick();
+  // The prepared short sounds of the race and the account window: the countdown's calls (step 0
+  // "Ready", 1 "Set", 2 "Go"), the new-record and the level-up jingles.
+  void PlayCountdownCall(int step);
+  void PlayNewRecord();
+  void PlayLevelUp();
   // Short sounds still sounding.
   size_t ShortSoundsPlaying();
 
@@ -77,6 +87,9 @@ class SoundController : public engine::Behaviour<SoundController> {
   engine::GameObject* audioSourceObject = nullptr;
   engine::AudioSource* audioSource = nullptr;
   std::shared_ptr<engine::AudioClip> click;
+  std::array<std::shared_ptr<engine::AudioClip>, 3> countdown;
+  std::shared_ptr<engine::AudioClip> newRecord;
+  std::shared_ptr<engine::AudioClip> levelUp;
   Piece menuMusic;
   std::vector<Piece> musics;
   std::vector<bool> playedMusic;

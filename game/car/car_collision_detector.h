@@ -2,6 +2,8 @@
 // The car's own hit test (CarPhysics::CollisionDetector): four rays sweep the body's corners along the
 // coming move, half a unit above the car's origin. A corner already touching adds about 1, one that
 // meets something at the end of its sweep about 0; two corners at contact give full strength.
+// The world is first asked once whether anything at all may lie in the box the four sweeps span: on open
+// ground nothing does, and no ray is cast (the strength is 0 either way).
 
 #include "game/car/car_physics.h"
 

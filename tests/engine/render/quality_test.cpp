@@ -108,6 +108,21 @@ TEST_F(QualitySettingsTest, DrawDistanceAndShadowFilterAreCappedByTheLevel) {
   }
 }
 
+TEST_F(QualitySettingsTest, ThePlayersResolutionFactorCapsTheLevelsScale) {
+  struct Case {
+    int level;
+    float factor;
+    float scale;
+  };
+  for (Case c : {Case{3, 1.0f, 1.0f}, Case{3, 0.6f, 0.6f}, Case{0, 0.6f, 0.5f}, Case{3, 0.1f, QualitySettings::kMinRenderScale},
+                 Case{3, 0.0f, 1.0f}, Case{3, 1.5f, 1.0f}, Case{3, -1.0f, 1.0f}}) {
+    QualitySettings::SetLevel(c.level);
+    QualitySettings::SetResolutionFactor(c.factor);
+    EXPECT_FLOAT_EQ(QualitySettings::RenderScale(), c.scale) << "level " << c.level << ", factor " << c.factor;
+  }
+  QualitySettings::SetResolutionFactor(1.0f);
+}
+
 TEST(MeshChunkTest, BigMeshesSplitIntoChunksThatHoldEveryTriangleOnce) {
   auto grid = Grid(100, 2.0f);  // 20,000 triangles over 200 x 200 m
   const auto& chunks = grid->Chunks(0);
@@ -289,6 +304,26 @@ TEST_P(LevelPictureTest, TheBrightestLightsInRangeAreTheOnesKept) {
     EXPECT_LT(under.b, 0.02f) << "the dim white light is left out";
   } else {
     EXPECT_GT(under.b, 0.15f) << "all three lights reach the floor";
+  }
+}
+
+TEST_P(LevelPictureTest, LowerLevelsDrawFewerPixelsStretchedOverTheWholeWindow) {
+  // A white wall filling the right half of the view: its edge falls on the window's middle column.
+  MakeCamera(Vector3::Zero(), Vector3::Zero());
+  Place(Primitives::Box({20, 20, 0.01f}), {10, 0, 5}, Unlit(Color::White()));
+  Draw();
+  EXPECT_TRUE(testing::Near(Pixel(kWidth - 1, kHeight - 1), Color::White()));
+  EXPECT_TRUE(testing::Near(Pixel(0, 0), Color::Black()));
+  int soft = 0;
+  for (int x = kWidth / 2 - 2; x <= kWidth / 2 + 1; ++x) {
+    float r = Pixel(x, kHeight / 2).r;
+    if (r > 0.03f && r < 0.97f) ++soft;
+  }
+  if (QualitySettings::RenderScale() < 1.0f) {
+    EXPECT_GT(soft, 0) << "drawn at " << QualitySettings::RenderScale() << " of the window's size, the edge is soft";
+  } else {
+    EXPECT_TRUE(testing::Near(Pixel(kWidth / 2 - 1, kHeight / 2), Color::Black()));
+    EXPECT_TRUE(testing::Near(Pixel(kWidth / 2, kHeight / 2), Color::White()));
   }
 }
 

@@ -33,6 +33,9 @@ class SoundControllerTest : public testing::StorageFixture {
     SoundBank::Reset();
     SoundBank::SetFolder("/nonexistent");
     SoundBank::Put("click", Silence("click", 0.05f));
+    for (const char* name : {"countdown1", "countdown2", "countdown3", "new_record", "level_up"}) {
+      SoundBank::Put(name, Silence(name, 1.0f));
+    }
     player = &engine::GameObject::Create("App").AddComponent<SoundController>();
     Pieces(3);
   }
@@ -131,6 +134,14 @@ TEST_F(SoundControllerTest, ShortSoundsOverlapOnCopiesThatGoAwayAfterTheirClip) 
   engine::Time::SetTimeScale(1.0f);
   EXPECT_EQ(player->ShortSoundsPlaying(), 0u);
   EXPECT_TRUE(player->MusicSource().IsPlaying()) << "short sounds leave the music alone";
+}
+
+TEST_F(SoundControllerTest, TheCountdownsCallsAndTheJinglesOverlapOnTheirOwnCopies) {
+  for (int step : {0, 1, 2}) player->PlayCountdownCall(step);
+  player->PlayCountdownCall(3);  // there is no fourth call
+  player->PlayNewRecord();
+  player->PlayLevelUp();
+  EXPECT_EQ(player->ShortSoundsPlaying(), 5u);
 }
 
 TEST_F(SoundControllerTest, WithoutFilesTheSoundsAreMissingQuietly) {
