@@ -31,6 +31,7 @@
 #include "game/ui/toast.h"
 #include "game/persistence/storage.h"
 #include "game/progression/progress.h"
+#include "game/race/map_scene.h"
 #include "game/race/race_scene.h"
 #include "game/race/ui.h"
 
@@ -206,6 +207,7 @@ void GameApp::Boot() {
   auto& scenes = runtime_->Scenes();
   scenes.Register(static_cast<int>(SceneName::Menu), "Menu", [this](engine::Scene&) { BuildMenuScene(); });
   RaceScene::Register(scenes);
+  RegisterMapScenes(scenes);
   // The menus sit above the race: the race display opens their account window at the end of a race.
   UI::SetAccountTemplate([] { return MainMenu::Account::BuildTemplate(); });
   MainMenu::Account::newLevelAudio = [] {

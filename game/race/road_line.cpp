@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/quaternion.h"
 #include "game/race/land_info.h"
 
 namespace vk::game {
@@ -73,14 +74,18 @@ RoadLine RoadLine::FromJson(const nlohmann::json& json, int section, MapType typ
     std::vector<Point> all = ReadPoints(json);
     Range r = ReadRange(json, section, all.size());
     line.offset_ = -all[r.first].position;
+    engine::Vector3 ahead = all[r.first + 1].position - all[r.first].position;
+    line.yaw_ = -std::atan2(ahead.x, ahead.z) * 57.29577951f;
     line.points_.assign(all.begin() + static_cast<std::ptrdiff_t>(r.first),
                         all.begin() + static_cast<std::ptrdiff_t>(r.last) + 1);
   } catch (const nlohmann::json::exception& e) {
     throw MapDataError(std::string("road line: ") + e.what());
   }
   const float start = line.points_.front().distance, end = line.points_.back().distance;
+  const engine::Quaternion turn = engine::Quaternion::Euler(0.0f, line.yaw_, 0.0f);
   for (Point& p : line.points_) {
-    p.position += line.offset_;
+    p.position = turn * (p.position + line.offset_);
+    p.right = turn * p.right;
     p.distance -= start;
   }
   if (type == MapType::Hillclimb) {
@@ -104,6 +109,10 @@ RoadLine RoadLine::Load(const std::filesystem::path& dataFolder, const std::stri
     throw MapDataError(file.string() + " is not valid JSON: " + e.what());
   }
   return FromJson(json, section, type);
+}
+
+engine::Vector3 RoadLine::ToScene(engine::Vector3 map) const {
+  return engine::Quaternion::Euler(0.0f, yaw_, 0.0f) * (map + offset_);
 }
 
 RoadLine::Point RoadLine::Sample(float distance) const {

@@ -1,6 +1,6 @@
 #pragma once
 // The road's centreline for one section and direction, in the coordinates of that section's map scene
-// (its Downhill start at the world origin), in driving order: where to drive, which way is right (tilted
+// (its Downhill start at the world origin, the road there heading along +Z), in driving order: where to drive, which way is right (tilted
 // by the road's camber), how wide the road is and how far along the run each point lies.
 //
 // The generator writes maps/<asset>/road.json per map: the full route downhill in map coordinates, a
@@ -38,8 +38,11 @@ class RoadLine {
   // The driving direction at a point (unit, along the road).
   engine::Vector3 Forward(size_t index) const;
 
-  // Where the section's scene puts the map's own coordinates: scene = map + offset.
+  // Where the section's scene puts the map's own coordinates: scene = yaw * (map + offset), the yaw in
+  // degrees about +Y turning the Downhill start's heading onto +Z.
   engine::Vector3 SceneOffset() const { return offset_; }
+  float SceneYaw() const { return yaw_; }
+  engine::Vector3 ToScene(engine::Vector3 map) const;
 
   // section 0..2 for A, B, C, 3 for the full route. Throws MapDataError for a missing or damaged file.
   static RoadLine Load(const std::filesystem::path& dataFolder, const std::string& asset, int section, MapType type);
@@ -50,6 +53,7 @@ class RoadLine {
  private:
   std::vector<Point> points_;
   engine::Vector3 offset_;
+  float yaw_ = 0.0f;
 };
 
 }  // namespace vk::game

@@ -1,0 +1,179 @@
+#include "engine/render/gltf_mesh_reader.h"
+
+#include <cstring>
+
+#include <tiny_gltf.h>
+
+namespace vk::engine {
+namespace {
+
+struct View {
+  const unsigned char* data = nullptr;
+  size_t stride = 0;
+  size_t count = 0;
+};
+
+View Access(const tinygltf::Model& model, int index, int type, const std::string& where) {
+  if (index < 0 || static_cast<size_t>(index) >= model.accessors.size()) throw GltfReadError(where + ": no such accessor");
+  const auto& a = model.accessors[static_cast<size_t>(index)];
+  if (a.type != type) throw GltfReadError(where + ": accessor " + std::to_string(index) + " has the wrong type");
+  if (a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= model.bufferViews.size()) {
+    throw GltfReadError(where + ": accessor " + std::to_string(index) + " has no buffer view");
+  }
+  const auto& v = model.bufferViews[static_cast<size_t>(a.bufferView)];
+  const auto& b = model.buffers.at(static_cast<size_t>(v.buffer));
+  size_t element = static_cast<size_t>(tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType)) *
+                                       tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type)));
+  size_t stride = v.byteStride != 0 ? v.byteStride : element;
+  size_t offset = v.byteOffset + a.byteOffset;
+  if (a.count > 0 && offset + stride * (a.count - 1) + element > b.data.size()) {
+    throw GltfReadError(where + ": accessor " + std::to_string(index) + " reaches past its buffer");
+  }
+  return {b.data.data() + offset, stride, a.count};
+}
+
+float ReadFloat(const unsigned char* p) {
+  float f;
+  std::memcpy(&f, p, sizeof f);
+  return f;
+}
+
+}  // namespace
+
+GltfFile GltfFile::Read(const std::filesystem::path& file) {
+  tinygltf::TinyGLTF loader;
+  tinygltf::Model model;
+  std::string err, warn;
+  const std::string name = file.string();
+  bool ok = name.size() > 4 && name.substr(name.size() - 4) == ".glb" ? loader.LoadBinaryFromFile(&model, &err, &warn, name)
+                                                                        : loader.LoadASCIIFromFile(&model, &err, &warn, name);
+  if (!ok) throw GltfReadError(name + ": not a readable glTF file" + (err.empty() ? "" : " (" + err + ")"));
+  GltfFile out;
+  for (const auto& m : model.materials) {
+    GltfMaterialInfo info;
+    info.name = m.name;
+    const auto& c = m.pbrMetallicRoughness.baseColorFactor;
+    if (c.size() == 4) info.color = Color(static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]), static_cast<float>(c[3]));
+    if (m.emissiveFactor.size() == 3) {
+      info.emission = Color(static_cast<float>(m.emissiveFactor[0]), static_cast<float>(m.emissiveFactor[1]),
+                            static_cast<float>(m.emissiveFactor[2]), 1);
+    }
+    info.unlit = m.extensions.count("KHR_materials_unlit") != 0;
+    info.transparent = m.alphaMode == "BLEND";
+    info.doubleSided = m.doubleSided;
+    out.materials.push_back(info);
+  }
+  std::vector<int> parents(model.nodes.size(), -1);
+  for (size_t i = 0; i < model.nodes.size(); ++i) {
+    for (int child : model.nodes[i].children) {
+      if (child >= 0 && static_cast<size_t>(child) < parents.size()) parents[static_cast<size_t>(child)] = static_cast<int>(i);
+    }
+  }
+  for (size_t n = 0; n < model.nodes.size(); ++n) {
+    const auto& node = model.nodes[n];
+    GltfNodeInfo info;
+    info.name = node.name;
+    info.parent = parents[n];
+    if (node.translation.size() == 3) {
+      info.translation = Vector3(-static_cast<float>(node.translation[0]), static_cast<float>(node.translation[1]),
+                                 static_cast<float>(node.translation[2]));
+    }
+    if (node.mesh >= 0 && static_cast<size_t>(node.mesh) >= model.meshes.size()) {
+      throw GltfReadError(name + ": node \"" + node.name + "\" names no mesh");
+    }
+    // A mesh without primitives draws nothing: the node stays, without a mesh.
+    if (node.mesh >= 0 && !model.meshes[static_cast<size_t>(node.mesh)].primitives.empty()) {
+      const auto& gm = model.meshes[static_cast<size_t>(node.mesh)];
+      const std::string where = name + ": mesh \"" + gm.name + "\"";
+      auto mesh = std::make_shared<Mesh>(gm.name);
+      std::vector<Vector3> vertices, normals;
+      std::vector<Color> colors;
+      std::vector<std::vector<uint32_t>> lists;
+      int positionAccessor = -1;
+      for (const auto& p : gm.primitives) {
+        if (p.mode != TINYGLTF_MODE_TRIANGLES && p.mode != -1) throw GltfReadError(where + ": only triangles are read");
+        auto pos = p.attributes.find("POSITION");
+        if (pos == p.attributes.end()) throw GltfReadError(where + ": a primitive has no POSITION");
+        // Our files share one vertex set between a mesh's primitives; others get theirs appended.
+        uint32_t base = static_cast<uint32_t>(vertices.size());
+        if (pos->second != positionAccessor) {
+          positionAccessor = pos->second;
+          View v = Access(model, pos->second, TINYGLTF_TYPE_VEC3, where);
+          for (size_t i = 0; i < v.count; ++i) {
+            const unsigned char* e = v.data + i * v.stride;
+            vertices.emplace_back(-ReadFloat(e), ReadFloat(e + 4), ReadFloat(e + 8));
+          }
+          if (auto nrm = p.attributes.find("NORMAL"); nrm != p.attributes.end()) {
+            View nv = Access(model, nrm->second, TINYGLTF_TYPE_VEC3, where);
+            if (nv.count != v.count) throw GltfReadError(where + ": NORMAL and POSITION differ in length");
+            for (size_t i = 0; i < nv.count; ++i) {
+              const unsigned char* e = nv.data + i * nv.stride;
+              normals.emplace_back(-ReadFloat(e), ReadFloat(e + 4), ReadFloat(e + 8));
+            }
+          }
+          if (auto col = p.attributes.find("COLOR_0"); col != p.attributes.end()) {
+            const auto& acc = model.accessors.at(static_cast<size_t>(col->second));
+            View cv = Access(model, col->second, acc.type, where);
+            if (cv.count != v.count) throw GltfReadError(where + ": COLOR_0 and POSITION differ in length");
+            int comps = acc.type == TINYGLTF_TYPE_VEC4 ? 4 : 3;
+            for (size_t i = 0; i < cv.count; ++i) {
+              const unsigned char* e = cv.data + i * cv.stride;
+              float c[4] = {1, 1, 1, 1};
+              for (int k = 0; k < comps; ++k) {
+                if (acc.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE) {
+                  c[k] = static_cast<float>(e[k]) / 255.0f;
+                } else if (acc.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT) {
+                  c[k] = ReadFloat(e + 4 * k);
+                } else {
+                  throw GltfReadError(where + ": COLOR_0 must be bytes or floats");
+                }
+              }
+              colors.emplace_back(c[0], c[1], c[2], c[3]);
+            }
+          }
+        } else {
+          base = 0;
+        }
+        std::vector<uint32_t> indices;
+        if (p.indices >= 0) {
+          const auto& acc = model.accessors.at(static_cast<size_t>(p.indices));
+          View iv = Access(model, p.indices, TINYGLTF_TYPE_SCALAR, where);
+          indices.reserve(iv.count);
+          for (size_t i = 0; i < iv.count; ++i) {
+            const unsigned char* e = iv.data + i * iv.stride;
+            uint32_t value;
+            switch (acc.componentType) {
+              case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: std::memcpy(&value, e, 4); break;
+              case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+                uint16_t s;
+                std::memcpy(&s, e, 2);
+                value = s;
+                break;
+              }
+              case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: value = e[0]; break;
+              default: throw GltfReadError(where + ": indices must be unsigned integers");
+            }
+            indices.push_back(base + value);
+          }
+        }
+        if (indices.size() % 3 != 0) throw GltfReadError(where + ": indices do not make whole triangles");
+        for (uint32_t i : indices) {
+          if (i >= vertices.size()) throw GltfReadError(where + ": an index points past the vertices");
+        }
+        lists.push_back(std::move(indices));
+        info.materials.push_back(p.material);
+      }
+      mesh->SetVertices(std::move(vertices));
+      if (!normals.empty()) mesh->SetNormals(std::move(normals));
+      if (!colors.empty()) mesh->SetColors(std::move(colors));
+      mesh->SetSubMeshCount(static_cast<int>(lists.size()));
+      for (size_t i = 0; i < lists.size(); ++i) mesh->SetTriangles(std::move(lists[i]), static_cast<int>(i));
+      if (mesh->Normals().empty()) mesh->RecalculateNormals();
+      info.mesh = std::move(mesh);
+    }
+    out.nodes.push_back(std::move(info));
+  }
+  return out;
+}
+
+}  // namespace vk::engine
