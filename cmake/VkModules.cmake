@@ -72,15 +72,17 @@ function(vk_bench name)
   endif()
 endfunction()
 
-# vk_fuzz(<name> DEPS <targets>...)
-# The libFuzzer target fuzz_<name> from the folder's *.cpp; built only in the fuzz tree
-# (scripts/fuzz.sh: clang with -DVK_FUZZ=ON). Seeds live in the folder's corpus/.
+# vk_fuzz(<name> DEPS <targets>... [SOURCES <files of other folders>...])
+# The libFuzzer target fuzz_<name> from the folder's *.cpp (and SOURCES, for a reader whose
+# library pulls in far more than it needs); built only in the fuzz tree (scripts/fuzz.sh: clang
+# with -DVK_FUZZ=ON). Seeds live in the folder's corpus/.
 function(vk_fuzz name)
   if(NOT VK_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  list(APPEND sources ${A_SOURCES})
   add_executable(fuzz_${name} ${sources})
   target_include_directories(fuzz_${name} PRIVATE "${CMAKE_SOURCE_DIR}")
   target_link_libraries(fuzz_${name} PRIVATE ${A_DEPS})

@@ -146,7 +146,8 @@ void Body(const CarShape& s, CarPart& part) {
     }
     // Mirrors by the windscreen.
     for (float side : {-1.0f, 1.0f}) {
-      b.Box({side * (c.baseHalfWidth + 0.1f), c.base + 0.1f, c.front - 0.12f}, {0.14f, 0.09f, 0.07f}, kPaint1);
+      b.Box({side * (c.baseHalfWidth + 0.03f), c.base + 0.04f, c.front - 0.1f}, {0.06f, 0.05f, 0.04f}, kTrim);
+      b.Box({side * (c.baseHalfWidth + 0.1f), c.base + 0.1f, c.front - 0.1f}, {0.12f, 0.09f, 0.06f}, kPaint1);
     }
   } else if (c.present && c.open) {
     // Windscreen in a frame, seen from both sides.
@@ -171,7 +172,7 @@ void Body(const CarShape& s, CarPart& part) {
         b.Box({x + 0.16f, top + 0.16f, c.rear - 0.06f}, {0.05f, 0.36f, 0.05f}, kChrome);
       }
     }
-    b.Box({0, top + 0.16f, c.front + 0.12f}, {w * 1.6f, 0.2f, 0.2f}, kInterior);  // the dash
+    b.Box({0, top + 0.03f, c.front - 0.12f}, {w * 1.7f, 0.07f, 0.16f}, kInterior);  // the dash
   }
 
   // Pick-up bed: walls round a dark floor.

@@ -13,6 +13,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/vector3.h"
+#include "game/config/engine.h"
 
 namespace vk::content {
 
@@ -87,7 +88,7 @@ struct CarShape {
   // Every file of data/car_models, sorted by name.
   static std::vector<CarShape> LoadAll(const std::filesystem::path& dataFolder);
 
-  static constexpr size_t maxSkins = 4;
+  static constexpr size_t maxSkins = game::Engine::maxSkin;
 };
 
 }  // namespace vk::content

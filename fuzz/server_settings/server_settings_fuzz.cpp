@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (settings.helpRequested) return 0;
     if (settings.secret.empty()) std::abort();
     if (settings.tlsCertificate.empty() != settings.tlsKey.empty()) std::abort();
-    if (settings.listenPort < 0 || settings.listenPort > 65535 || settings.threads < 1) std::abort();
+    if (settings.listenPort < 0 || settings.listenPort > 65535 || settings.threads < 0) std::abort();  // 0: chosen at start
   } catch (const vk::server::SettingsError&) {
   }
   return 0;

@@ -8,6 +8,7 @@
 #include "engine/platform/folders.h"
 #include "game/car/car_info.h"
 #include "game/garage/car_model_builder.h"
+#include "game/garage/car_model_loader.h"
 #include "game/garage/skin.h"
 
 namespace vk::game {
@@ -30,7 +31,7 @@ void SkinLibrary::SetFolder(std::filesystem::path folder) { GetState().folder = 
 
 std::filesystem::path SkinLibrary::Folder() {
   State& s = GetState();
-  return s.folder.empty() ? engine::Folders::PackedFolder() / "cars" : s.folder;
+  return s.folder.empty() ? engine::Folders::PackedFolder() / "car_models" : s.folder;
 }
 
 void SkinLibrary::Clear() { GetState().skins.clear(); }
@@ -49,8 +50,14 @@ Skin& SkinLibrary::Get(const CarInfo& info, size_t index) {
   auto skin = std::make_unique<Skin>();
   skin->name = entry.name;
   std::filesystem::path file = Folder() / (entry.model + ".glb");
-  engine::Log::Warning("car model ", file.string(), " is missing; ", info.id, " drives as a plain stand-in");
-  skin->model = CarModelBuilder::Placeholder(info);
+  if (std::filesystem::exists(file)) {
+    CarModelLoader::Loaded loaded = CarModelLoader::Load(file);
+    skin->model = std::move(loaded.model);
+    skin->bonnetPosition = loaded.bonnetPosition;
+  } else {
+    engine::Log::Warning("car model ", file.string(), " is missing; ", info.id, " drives as a plain stand-in");
+    skin->model = CarModelBuilder::Placeholder(info);
+  }
   skin->paintwork = CarModelBuilder::CollectPaintwork(*skin->model);
   return *s.skins.emplace(key, std::move(skin)).first->second;
 }

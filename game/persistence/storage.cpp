@@ -228,7 +228,12 @@ std::filesystem::path Storage::BinPath(std::string_view name) {
   return DataPath() + std::string(name) + ".bin";
 }
 
-void Storage::CreateStructure() { engine::FileSystem::CreateFolders(DataPath()); }
+void Storage::CreateStructure() {
+  engine::FileSystem::CreateFolders(DataPath());
+  // Saves interrupted by a crash or a kill may have left their temporary files; a minute is far
+  // longer than any save takes, so another running game's save is never taken for one.
+  engine::FileSystem::RemoveStaleTemporaries(DataPath(), std::chrono::minutes(1));
+}
 
 void Storage::CreatePath(std::string_view relative) {
   CheckName(relative);
