@@ -439,6 +439,10 @@ void HttpServer::Run() {
   impl->loop.run();
   // Answers still being computed when the grace ended finish here; nothing is written for them.
   impl->pool->join();
+  // Their hand-backs to the loop run now, against connections already cut, so that the last
+  // references to those connections go while everything they point at is still there.
+  impl->loop.restart();
+  impl->loop.poll();
 }
 
 std::optional<HttpServer::Request> HttpServer::ReadOne(std::string_view bytes, const Limits& limits, int& refusal) {

@@ -48,6 +48,11 @@ void MeshCollider::SetMesh(std::shared_ptr<const TriangleMesh> mesh) {
       throw std::invalid_argument("mesh collider: " + std::to_string(mesh->indices.size()) +
                                   " indices are not whole triangles");
     }
+    if (mesh->TriangleCount() > kMaxTriangles) {
+      throw std::invalid_argument("mesh collider: " + std::to_string(mesh->TriangleCount()) +
+                                  " triangles are more than one mesh can hold (" + std::to_string(kMaxTriangles) +
+                                  "); split it into several colliders");
+    }
     for (int32_t index : mesh->indices) {
       if (index < 0 || static_cast<size_t>(index) >= mesh->vertices.size()) {
         throw std::invalid_argument("mesh collider: index " + std::to_string(index) + " is outside the " +

@@ -15,13 +15,18 @@ namespace vk::engine {
 
 class MeshCollider : public Behaviour<MeshCollider, Collider> {
  public:
+  // Bullet's quantised tree packs a triangle's number into 21 bits; past that it writes out of
+  // bounds while building, so a larger mesh is refused.
+  static constexpr size_t kMaxTriangles = size_t{1} << 21;
+
   MeshCollider() = default;
   explicit MeshCollider(std::shared_ptr<const TriangleMesh> mesh);
   ~MeshCollider() override;
   MeshCollider(const MeshCollider& other);
 
   const std::shared_ptr<const TriangleMesh>& Mesh() const { return mesh_; }
-  // Throws std::invalid_argument for an index list that is not whole triangles or points past the vertices.
+  // Throws std::invalid_argument for an index list that is not whole triangles, points past the
+  // vertices or holds more than kMaxTriangles triangles.
   void SetMesh(std::shared_ptr<const TriangleMesh> mesh);
 
   BulletPtr<btCollisionShape> MakeShape(Vector3 scale) const override;

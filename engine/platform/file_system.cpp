@@ -80,7 +80,10 @@ constexpr std::string_view temporaryLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefg
 
 // ".NAME.XXXXXX" beside NAME: the name a write gives its temporary file for a moment.
 std::string TemporaryName(const std::filesystem::path& path, unsigned attempt) {
-  std::string name = "." + path.filename().string() + ".";
+  // Joined by hand: GCC 12 warns falsely (-Wrestrict) on "." + std::string.
+  std::string name = ".";
+  name += path.filename().string();
+  name += '.';
   std::uint64_t seed = static_cast<std::uint64_t>(::getpid()) * 1000003u + attempt * 7919u +
                        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&name));
   for (int i = 0; i < 6; ++i) {
@@ -110,7 +113,10 @@ void FileSystem::WriteBytesAtomically(const std::filesystem::path& path, std::sp
   const bool unnamed = file.Get() >= 0;
   std::string pattern;
   if (!unnamed) {
-    pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name += path.filename().string();
+    name += ".XXXXXX";
+    pattern = (folder / name).string();
     Descriptor named(::mkstemp(pattern.data()));
     if (named.Get() < 0) {
       int error = errno;

@@ -1,6 +1,8 @@
 #include "game/car/car_info.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <array>
 #include <fstream>
 #include <sstream>
@@ -46,6 +48,10 @@ class Reader {
   int Int(const char* name) const {
     const json& v = Member(name);
     if (!v.is_number_integer()) throw CarInfoError("field \"" + Child(name) + "\" must be a whole number");
+    // Refused rather than wrapped: 4294967296 is not 0.
+    const bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX)
+                                             : v.get<std::int64_t>() >= INT_MIN && v.get<std::int64_t>() <= INT_MAX;
+    if (!fits) throw CarInfoError("field \"" + Child(name) + "\" is out of range");
     return v.get<int>();
   }
   std::string Text(const char* name) const {

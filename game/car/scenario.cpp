@@ -1,6 +1,8 @@
 #include "game/car/scenario.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -51,12 +53,33 @@ double Number(const json& object, const std::string& path, const char* name, dou
   return v;
 }
 
+// A whole number that fits an int: larger ones are refused rather than wrapped (4294967297 is not 1).
+bool FitsInt(const json& value) {
+  if (value.is_number_unsigned()) return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
+  if (!value.is_number_integer()) return false;
+  const std::int64_t v = value.get<std::int64_t>();
+  return v >= INT_MIN && v <= INT_MAX;
+}
+
 int Whole(const json& object, const std::string& path, const char* name, int fallback) {
   auto it = object.find(name);
   if (it == object.end()) return fallback;
   if (!it->is_number_integer()) Fail(Join(path, name), "must be a whole number");
+  if (!FitsInt(*it)) Fail(Join(path, name), "is out of range");
   return it->get<int>();
 }
+
+// The ground: a grid of 20 m squares, 40 across, long enough for the whole drive both ways.
+constexpr float kGroundCell = 20.0f;
+constexpr int kGroundAcross = 40;  // 800 m wide
+constexpr int GroundAlong(int steps) {
+  // ceil((steps * 1.5 + 300) / cell) in whole numbers: 1.5 m a step is faster than any car.
+  return (steps * 3 + 600 + 2 * static_cast<int>(kGroundCell) - 1) / (2 * static_cast<int>(kGroundCell));
+}
+constexpr size_t GroundTriangles(int steps) { return size_t{4} * kGroundAcross * GroundAlong(steps); }
+// The longest drive whose ground is one mesh collider.
+constexpr int kMaxSteps = 170000;
+static_assert(GroundTriangles(kMaxSteps) <= engine::MeshCollider::kMaxTriangles);
 
 bool Flag(const json& object, const std::string& path, const char* name, bool fallback) {
   auto it = object.find(name);
@@ -121,7 +144,7 @@ Scenario Scenario::FromJson(const json& j) {
   if (std::fabs(s.startSpeed) > 1000.0) Fail("startSpeed", "must lie between -1000 and 1000 km/h");
   s.boost = Flag(j, "", "boost", true);
   s.steps = Whole(j, "", "steps", 300);
-  if (s.steps < 1 || s.steps > 1000000) Fail("steps", "must be from 1 to 1000000");
+  if (s.steps < 1 || s.steps > kMaxSteps) Fail("steps", "must be from 1 to " + std::to_string(kMaxSteps));
   if (auto in = j.find("inputs"); in != j.end()) {
     if (!in->is_array()) Fail("inputs", "must be an array");
     for (size_t i = 0; i < in->size(); ++i) {
@@ -149,7 +172,9 @@ Scenario Scenario::FromJson(const json& j) {
       s.printAll = false;
       for (size_t i = 0; i < p->size(); ++i) {
         const json& n = (*p)[i];
-        if (!n.is_number_integer() || n.get<int>() < 0) Fail("print[" + std::to_string(i) + "]", "must be a step number");
+        if (!n.is_number_integer() || !FitsInt(n) || n.get<int>() < 0) {
+          Fail("print[" + std::to_string(i) + "]", "must be a step number");
+        }
         s.printSteps.push_back(n.get<int>());
       }
     } else {
@@ -204,12 +229,12 @@ ScenarioRunner::ScenarioRunner(const Scenario& s, std::optional<CarPhysics::Prop
   world = std::make_unique<engine::PhysicsWorld>();
   runtime->AddSystem(*world);
 
-  // The ground: a tilted plane of 20 m squares (a triangle mesh: a huge box loses precision in the
-  // ray and contact tests), centred on the start and long enough for the whole drive both ways.
+  // The ground: a tilted plane of squares (a triangle mesh: a huge box loses precision in the ray
+  // and contact tests), centred on the start.
   Quaternion tilt = Quaternion::Euler(scenario.slopeDegrees, 0.0f, 0.0f);
-  constexpr float cell = 20.0f;
-  constexpr int across = 40;  // 800 m wide
-  int along = static_cast<int>(std::ceil((static_cast<float>(scenario.steps) * 1.5f + 300.0f) / cell));
+  constexpr float cell = kGroundCell;
+  constexpr int across = kGroundAcross;
+  const int along = GroundAlong(scenario.steps);
   auto mesh = std::make_shared<engine::TriangleMesh>();
   for (int z = -along; z <= along; ++z) {
     for (int x = -across / 2; x <= across / 2; ++x) mesh->vertices.push_back({x * cell, 0.0f, z * cell});

@@ -1,5 +1,7 @@
 #include "game/race/map_info.h"
 
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 #include "game/race/info.h"
@@ -39,7 +41,8 @@ void ReadType(const nlohmann::json& medals, const char* direction, MapInfo::Type
     if (!times->is_array() || times->size() != 4) throw MapDataError(where + ": \"" + field + "\" needs four times");
     auto& section = type.GetSectionById(s);
     for (size_t i = 0; i < 4; ++i) {
-      if (!(*times)[i].is_number_integer() || (*times)[i].get<int64_t>() < 0) {
+      const auto& time = (*times)[i];  // unsigned past int64 reads negative: refused too
+      if (!time.is_number_integer() || time.get<int64_t>() < 0 || time.get<int64_t>() > INT32_MAX) {
         throw MapDataError(where + ": \"" + field + "\" holds whole milliseconds of 0 or more");
       }
       section.times[i] = (*times)[i].get<int32_t>();
@@ -58,6 +61,7 @@ MapInfo MapInfo::FromJson(const nlohmann::json& json, const std::string& assetNa
   try {
     auto id = json.find("uniqueId");
     if (id == json.end() || !id->is_number_integer()) throw MapDataError(where + ": \"uniqueId\" must be a whole number");
+    if (id->get<int64_t>() > INT32_MAX) throw MapDataError(where + ": \"uniqueId\" is out of range");
     map.uniqueId = id->get<int32_t>();
     if (map.uniqueId <= 0) throw MapDataError(where + ": \"uniqueId\" must be above 0");
     auto name = json.find("name");

@@ -346,6 +346,28 @@ TEST_P(StopUnderLoad, StopsWithinTwoSecondsAndKeepsEveryAcknowledgedPost) {
   }
 }
 
+// A stop whose grace ends while answers are still being computed (slow password hashes here):
+// those connections are cut, the answers finish without being written, and the process still
+// exits cleanly.
+TEST(StopWhileAnswering, CutsConnectionsWhoseAnswersOutlastTheGrace) {
+  TestWorld& world = TestWorld::Get();
+  auto server = world.StartServer(Backend::Sqlite, {"--password-cost", "moderate", "--password-hashes", "1"});
+  std::vector<std::thread> clients;
+  std::atomic<int> answered = 0;
+  for (int i = 0; i < 4; ++i) {
+    clients.emplace_back([&, i] {
+      GameClient client(world.Origin(*server), secret);
+      const std::string nick = "slow" + std::to_string(world.Unique() * 10 + i);
+      if (client.SignUp(nick + "@example.com", nick, "pw", "0101").status != 0) ++answered;
+    });
+  }
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(server->Stop(), 0) << server->Log();
+  for (auto& client : clients) client.join();
+  EXPECT_LT(answered, 4) << "the grace should have ended before the last hash";
+  EXPECT_NE(server->Log().find("stop: cut"), std::string::npos) << server->Log();
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, StopUnderLoad, testing::Values(Backend::Sqlite, Backend::Postgres),
                          [](const auto& info) { return BackendName(info.param); });
 

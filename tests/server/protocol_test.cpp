@@ -421,8 +421,10 @@ TEST_P(Protocol, HostileTextInAnyFieldIsStoredOrRefusedNeverRun) {
           if (f == field) value = text;
           else if (operation[f].first == "Plinx_Account::email" && value == "h@example.com")
             value = "h" + std::to_string(++n) + "@example.com";  // a sign-up that passes must not clash
-          else if (operation[f].first == "Plinx_Account::nick")
-            value = "H" + std::to_string(++n);
+          else if (operation[f].first == "Plinx_Account::nick") {
+            value = "H";  // joined by hand: GCC 12 warns falsely (-Wrestrict) on "H" + std::string
+            value += std::to_string(++n);
+          }
           fields.emplace_back(operation[f].first, value);
         }
         const auto answer = client->Post(page, fields);

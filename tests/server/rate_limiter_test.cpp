@@ -37,9 +37,15 @@ TEST_F(RateLimiterTest, RefusedAttemptsDoNotExtendTheWindow) {
 
 TEST_F(RateLimiterTest, ManyOldKeysAreDropped) {
   // Keys whose window has passed are swept, and their counts start over.
-  for (int i = 0; i < 5000; ++i) limiter.Attempt("k" + std::to_string(i));
+  // Keys are joined by hand: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
+  const auto key = [](char prefix, int i) {
+    std::string k(1, prefix);
+    k += std::to_string(i);
+    return k;
+  };
+  for (int i = 0; i < 5000; ++i) limiter.Attempt(key('k', i));
   now += 61s;
-  for (int i = 0; i < 5000; ++i) EXPECT_TRUE(limiter.Attempt("n" + std::to_string(i)).allowed);
+  for (int i = 0; i < 5000; ++i) EXPECT_TRUE(limiter.Attempt(key('n', i)).allowed);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(limiter.Attempt("k1").allowed);
 }
 

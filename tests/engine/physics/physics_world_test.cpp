@@ -221,6 +221,24 @@ TEST_F(PhysicsTest, MeshWithBrokenIndicesIsRefused) {
   EXPECT_THROW(MeshCollider{mesh}, std::invalid_argument);
 }
 
+// Before: a mesh past Bullet's 2^21 triangles crashed while its tree was built.
+TEST_F(PhysicsTest, MeshPastTheTriangleLimitIsRefusedWithItsCount) {
+  auto mesh = std::make_shared<TriangleMesh>();
+  mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+  mesh->indices.resize(3 * MeshCollider::kMaxTriangles);
+  for (size_t i = 0; i < mesh->indices.size(); ++i) mesh->indices[i] = static_cast<int32_t>(i % 3);
+  EXPECT_NO_THROW(MeshCollider{mesh});
+  mesh->indices.insert(mesh->indices.end(), {0, 1, 2});
+  try {
+    MeshCollider collider{mesh};
+    ADD_FAILURE() << "accepted";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find(std::to_string(MeshCollider::kMaxTriangles + 1) + " triangles"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
 TEST_F(PhysicsTest, ChildCollidersFormOneBodyWithBounds) {
   Floor();
   GameObject& car = GameObject::Create("Car");

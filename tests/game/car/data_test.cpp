@@ -60,6 +60,7 @@ TEST(CarRecordsTest, BrokenRecordNamesItsField) {
       {"/wheelbase", -1.0, "\"wheelbase\" must be above 0"},
       {"/motor", "Diesel", "\"motor\" has the unknown value \"Diesel\""},
       {"/upgrades/2/stats/brake", "hard", "\"upgrades[2].stats.brake\" must be a number"},
+      {"/upgrades/1/price", 4294967296u, "\"upgrades[1].price\" is out of range"},  // wrapped to 0 before
       {"/sound/gears/1", nullptr, "\"sound.gears\" needs at least three"},
       {"/wheelsRotation/max", nullptr, "\"wheelsRotation.max\""},
   };

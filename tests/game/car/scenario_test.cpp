@@ -36,6 +36,14 @@ TEST(ScenarioFileTest, MalformedFieldsAreNamed) {
       {R"({"car": "Toreno", "print": "some"})", "\"print\""},
       {R"({"car": "Toreno", "print": [1, -2]})", "\"print[1]\""},
       {R"({"car": "Toreno", "boost": 1})", "\"boost\" must be true or false"},
+      // Before, numbers past an int wrapped: these ran one step, printed step 0, drove upgrade 0.
+      {R"({"car": "Toreno", "steps": 4294967297})", "\"steps\" is out of range"},
+      {R"({"car": "Toreno", "steps": -4294967295})", "\"steps\" is out of range"},
+      {R"({"car": "Toreno", "print": [4294967296]})", "\"print[0]\""},
+      {R"({"car": "Toreno", "upgrade": 4294967296})", "\"upgrade\" is out of range"},
+      {R"({"car": "Toreno", "inputs": [{"to": 18446744073709551615}]})", "\"inputs[0].to\" is out of range"},
+      // The ground of a longer drive would pass what one mesh collider holds.
+      {R"({"car": "Toreno", "steps": 174561})", "\"steps\" must be from 1 to 170000"},
       {R"({"car": "Toreno", )", "not valid JSON"},
   };
   for (const Case& c : cases) {

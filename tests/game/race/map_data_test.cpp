@@ -76,6 +76,11 @@ TEST_F(DamagedRecord, EachFaultIsNamed) {
        "medals.downhill.B"},
       {"maps/Two.json", R"({"uniqueId": 6, "name": "Two", "land": "alpine", "medals": {"hillclimb": {"A": [1, 2, 3, -4]}}})",
        "medals.hillclimb.A"},
+      // Before, numbers past 32 bits wrapped: uniqueId 6 and a medal time of 1 ms.
+      {"maps/Two.json", R"({"uniqueId": 4294967302, "name": "Two", "land": "alpine"})", "\"uniqueId\" is out of range"},
+      {"maps/Two.json",
+       R"({"uniqueId": 6, "name": "Two", "land": "alpine", "medals": {"hillclimb": {"A": [1, 2, 3, 4294967297]}}})",
+       "medals.hillclimb.A"},
       {"maps/Two.json", R"({"uniqueId": 6, "name": "Two", )", "not valid JSON"},
       {"maps/index.json", R"({"list": []})", "\"order\""},
       {"lands/alpine.json", R"({"name": "A", "night": false, "fog": {"color": [0, 0, 0, 1], "distance": [80, 60]}})",
