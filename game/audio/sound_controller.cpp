@@ -9,7 +9,6 @@
 #include "engine/scene/transform.h"
 #include "game/audio/sound_bank.h"
 #include "game/progression/preference.h"
-#include "game/race/library.h"
 #include "game/ui/interactive_image.h"
 
 namespace vk::game {
@@ -40,7 +39,6 @@ SoundController::SoundController(const SoundController& other)
 
 SoundController::~SoundController() {
   if (instance_ == this) instance_ = nullptr;
-  if (Library::sound == this) Library::sound = nullptr;
 }
 
 void SoundController::Awake() {
@@ -48,7 +46,6 @@ void SoundController::Awake() {
     engine::Log::Warning("a second sound player was made; the first one stays the game's");
   } else {
     instance_ = this;
-    Library::sound = this;
   }
   engine::GameObject& music = engine::GameObject::Create("Music", &transform());
   audioSource = &music.AddComponent<engine::AudioSource>();
@@ -89,7 +86,6 @@ void SoundController::Awake() {
 
 void SoundController::OnDestroy() {
   if (instance_ == this) instance_ = nullptr;
-  if (Library::sound == this) Library::sound = nullptr;
 }
 
 void SoundController::SetMusic(Piece menu, std::vector<Piece> race) {
