@@ -135,20 +135,6 @@ Samples EffectSounds::GearChange() {
   return s;
 }
 
-Samples EffectSounds::Click() {
-  Samples s(Count(0.05));
-  Noise noise(503);
-  Biquad band = Biquad::BandPass(2500.0, 2.0, kRate);
-  for (size_t i = 0; i < s.size(); ++i) {
-    double t = static_cast<double>(i) / kRate;
-    double tone = std::sin(kTau * 1850.0 * t) * Envelope(t, 0.0008, 0.008);
-    s[i] = static_cast<float>(0.7 * tone + 0.4 * band.Process(noise.Next()) * Envelope(t, 0.0003, 0.004));
-  }
-  FadeEnds(s, rate, 0.002);
-  Normalize(s, 0.5f);
-  return s;
-}
-
 Samples EffectSounds::CountdownCall(int step) {
   bool go = step >= 2;
   double frequency = go ? 1760.0 : 880.0;

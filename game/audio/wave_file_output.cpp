@@ -24,7 +24,7 @@ WaveFileOutput::WaveFileOutput(const std::filesystem::path& file, float frameSec
   ::setenv("ALSOFT_CONF", config.c_str(), 1);
   ::setenv("ALSOFT_DRIVERS", "wave", 1);
   system = std::make_unique<engine::AudioSystem>();
-  start = std::chrono::steady_clock::now();
+  next = std::chrono::steady_clock::now();
 }
 
 WaveFileOutput::~WaveFileOutput() {
@@ -34,8 +34,12 @@ WaveFileOutput::~WaveFileOutput() {
 }
 
 void WaveFileOutput::PollInput() {
-  std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame * frames));
-  ++frames;
+  // Each frame takes at least its length. A slow frame (a scene load) is not made up for by rushing the
+  // ones after it, which would squeeze their sound together.
+  auto now = std::chrono::steady_clock::now();
+  if (next < now) next = now;
+  std::this_thread::sleep_until(next);
+  next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
 }
 
 }  // namespace vk::game

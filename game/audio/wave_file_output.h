@@ -1,7 +1,7 @@
 #pragma once
 // --audio-out: a headless run plays its sound through OpenAL Soft's wave-file writer into a file (mono,
 // 16-bit, 48 kHz) instead of a sound card. That writer mixes in real time, so the run's frames are paced
-// to the clock: a second of game time takes a second.
+// to the clock: a frame of game time takes at least as long in real time.
 
 #include <chrono>
 #include <cstdint>
@@ -27,15 +27,14 @@ class WaveFileOutput : public engine::IFrameSystem {
 
   engine::AudioSystem& System() const { return *system; }
 
-  // Waits until the frame about to run is due by the clock.
+  // Waits until the frame about to run is due: one frame length after the last one started.
   void PollInput() override;
 
  private:
   std::filesystem::path config;
   std::unique_ptr<engine::AudioSystem> system;
-  std::chrono::steady_clock::time_point start;
+  std::chrono::steady_clock::time_point next;  // when the next frame may start
   std::chrono::duration<double> frame;
-  int64_t frames = 0;
 };
 
 }  // namespace vk::game

@@ -2,6 +2,7 @@
 
 #include "engine/core/quaternion.h"
 #include "engine/input/input.h"
+#include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -38,6 +39,26 @@ std::shared_ptr<Material> Lit(const char* name, Color color) {
   auto m = std::make_shared<Material>(name);
   m->SetColor(color);
   return m;
+}
+
+// A soft dark patch under the car that turns with it: three stacked translucent ellipses, each a little
+// smaller and so darker towards the middle.
+void AddContactShadow(engine::Transform& car, Vector3 size, Vector3 centre) {
+  static const std::shared_ptr<Material> shade = [] {
+    auto m = std::make_shared<Material>("ContactShadow");
+    m->SetMode(Material::RenderMode::Transparent);
+    m->SetZWrite(false);
+    m->SetColor(Color(0.0f, 0.0f, 0.02f, 0.22f));
+    return m;
+  }();
+  const float scales[3] = {1.18f, 1.04f, 0.9f};
+  for (int i = 0; i < 3; ++i) {
+    GameObject& patch = GameObject::Create("ContactShadow" + std::to_string(i), &car);
+    patch.transform().SetLocalPosition({centre.x, 0.012f + 0.002f * static_cast<float>(i), centre.z});
+    patch.transform().SetLocalScale({size.x * 0.5f * scales[i], 0.001f, size.z * 0.5f * scales[i]});
+    engine::MeshRenderer& r = patch.AddComponent<engine::MeshRenderer>(engine::Primitives::Sphere(1.0f, 32, 4), shade);
+    r.SetShadowCasting(engine::ShadowCastingMode::Off);
+  }
 }
 
 }  // namespace
@@ -94,7 +115,7 @@ CarStage& CarStage::Build() {
   engine::Transform& parent = root.transform();
   // The key light from above and in front; it casts the car's shadow on the disc.
   GameObject& key = GameObject::Create("KeyLight", &parent);
-  key.transform().SetEulerAngles({58.0f, -28.0f, 0.0f});
+  key.transform().SetEulerAngles({52.0f, -12.0f, 0.0f});
   engine::Light& sun = key.AddComponent<engine::Light>();
   sun.SetColor(Color(1.0f, 0.95f, 0.88f));
   sun.SetIntensity(1.05f);
@@ -109,8 +130,8 @@ CarStage& CarStage::Build() {
     float intensity;
   };
   const Lamp lamps[] = {
-      {"RimLight", {3.5f, 3.2f, -4.5f}, Color(1.0f, 0.62f, 0.32f), 2.4f},
-      {"FillLight", {-4.5f, 2.4f, 3.5f}, Color(0.55f, 0.7f, 1.0f), 1.3f},
+      {"RimLight", {-3.2f, 2.6f, 4.2f}, Color(1.0f, 0.62f, 0.32f), 1.6f},
+      {"FillLight", {4.6f, 2.2f, -2.2f}, Color(0.55f, 0.7f, 1.0f), 0.8f},
   };
   for (const Lamp& lamp : lamps) {
     GameObject& o = GameObject::Create(lamp.name, &parent);
@@ -122,29 +143,40 @@ CarStage& CarStage::Build() {
     l.SetRange(12.0f);
   }
 
-  // The studio floor and the turntable: a dark disc with a lighter rim, a hair above the floor.
+  // The studio floor and the turntable: a dark disc with a lighter rim.
+  // Heights: the disc's top 5 mm above the car's ground, the rim's 1 cm below it, the floor 5 cm below,
+  // so no two surfaces fight over a pixel.
   GameObject& floor = GameObject::Create("Floor", &parent);
+  floor.transform().SetLocalPosition({0.0f, -0.05f, 0.0f});
   floor.AddComponent<engine::MeshRenderer>(engine::Primitives::Plane(80.0f, 80.0f, 4), Lit("StudioFloor", kStudio));
   GameObject& rim = GameObject::Create("TurntableRim", &parent);
   rim.transform().SetLocalScale({1.0f, 0.02f, 1.0f});
-  rim.transform().SetLocalPosition({0.0f, -0.012f, 0.0f});
+  rim.transform().SetLocalPosition({0.0f, -0.01f - 3.55f * 0.02f, 0.0f});
   rim.AddComponent<engine::MeshRenderer>(engine::Primitives::Sphere(3.55f, 64, 8),
-                                         Lit("TurntableRim", Color(0.62f, 0.64f, 0.7f)));
+                                         Lit("TurntableRim", Color(0.42f, 0.44f, 0.5f)));
   GameObject& disc = GameObject::Create("Turntable", &parent);
   disc.transform().SetLocalScale({1.0f, 0.02f, 1.0f});
-  disc.transform().SetLocalPosition({0.0f, -0.008f, 0.0f});
+  disc.transform().SetLocalPosition({0.0f, 0.005f - 3.4f * 0.02f, 0.0f});
   disc.AddComponent<engine::MeshRenderer>(engine::Primitives::Sphere(3.4f, 64, 8),
-                                          Lit("Turntable", Color(0.2f, 0.22f, 0.27f)));
+                                          Lit("Turntable", Color(0.16f, 0.18f, 0.22f)));
+  // The stage's own pieces only take shadows: a flattened sphere would shade itself.
+  for (GameObject* piece : {&floor, &rim, &disc}) {
+    piece->GetComponent<engine::MeshRenderer>()->SetShadowCasting(engine::ShadowCastingMode::Off);
+  }
   GameObject& holder = GameObject::Create("Car", &parent);
   stage.turntable_ = &holder.transform();
 
-  // The camera: three quarters from the front, a little high; the car sits left of the picture's centre
-  // because the windows' panels cover the right.
+  // The camera: three quarters from the front, a little high, then slid along its right so the car
+  // stands in the middle of what the windows' right-hand panel leaves free (a third of the width).
   GameObject& eye = GameObject::Create("GarageCamera", &parent);
-  eye.transform().SetLocalPosition({-1.2f, 1.85f, 7.6f});
-  eye.transform().LookAt(kStagePlace + Vector3(1.45f, 0.45f, 0.0f));
+  const Vector3 aim = kStagePlace + Vector3(0.0f, 0.55f, 0.0f);
+  eye.transform().SetPosition(aim + Vector3(3.7f, 2.5f, -10.0f));
+  eye.transform().LookAt(aim);
+  const Vector3 slide = eye.transform().Right() * 2.0f;
+  eye.transform().SetPosition(eye.transform().Position() + slide);
+  eye.transform().LookAt(aim + slide);
   stage.camera_ = &eye.AddComponent<engine::Camera>();
-  stage.camera_->SetFieldOfView(34.0f);
+  stage.camera_->SetFieldOfView(30.0f);
   stage.camera_->SetNearClipPlane(0.1f);
   stage.camera_->SetFarClipPlane(60.0f);
   stage.camera_->SetClearFlags(engine::Camera::ClearFlags::SolidColor);
@@ -163,6 +195,7 @@ void CarStage::Show(const CarInfo& car) {
   Skin& skin = SkinLibrary::CurrentSkin(car);
   GameObject& copy = engine::Instantiate(*skin.model, turntable_);
   if (CarModel* model = copy.GetComponent<CarModel>()) {
+    if (model->collider != nullptr) AddContactShadow(copy.transform(), model->collider->Size(), model->collider->Center());
     // A display piece: no collider, and the body's renderer casts no shadow, so only the wheels and
     // trim leave soft marks on the disc.
     if (!model->renderers.empty() && model->renderers[0] != nullptr) {

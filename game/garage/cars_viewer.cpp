@@ -1,7 +1,8 @@
 #include "game/garage/cars_viewer.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
+#include <system_error>
 
 #include "engine/render/render_texture.h"
 #include "engine/scene/game_object.h"
@@ -30,11 +31,8 @@ namespace {
 // A float in its shortest plain form: 87.5, 70, 66.6.
 std::string ShortFloat(float value) {
   char text[32];
-  for (int precision = 1; precision < 10; ++precision) {
-    std::snprintf(text, sizeof text, "%.*g", precision, static_cast<double>(value));
-    if (std::strtof(text, nullptr) == value) break;
-  }
-  return text;
+  auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  return error == std::errc() ? std::string(text, end) : std::string("0");
 }
 
 std::string Upper(std::string text) {

@@ -135,7 +135,7 @@ void ColorPalette::OnCreate() {
   const float pitch = boardWidth / static_cast<float>(n);
   for (int row = 0; row < n; ++row) {
     for (int column = 0; column < n; ++column) {
-      float x = -boardWidth * 0.5f + pitch * (static_cast<float>(column) + 0.5f);
+      float x = -inner * 0.5f + pitch * (static_cast<float>(column) + 0.5f);
       float cy = y - pitch * (static_cast<float>(row) + 0.5f);
       ColorCell& c = ColorCell::Build(p, "Shade" + std::to_string(row) + "_" + std::to_string(column), {side, side},
                                       {x, cy}, kTemplateColor);
@@ -143,6 +143,13 @@ void ColorPalette::OnCreate() {
       colors.push_back(&c);
     }
   }
+  // Beside the board, how it works.
+  const float textWidth = inner - boardWidth - 2.0f * UiStyle::kSpacing;
+  UiStyle::Label(p, "Hint",
+                 "Choose a hue above to fill the board with its shades, then pick a shade: the car wears it at once. "
+                 "Nothing is paid until you save in the workshop.",
+                 UiTextSize::Body, {textWidth, 300.0f}, {inner * 0.5f - textWidth * 0.5f, y - 150.0f},
+                 engine::TextAnchor::UpperLeft, UiColors::TextMuted);
   ChangeColor(Color::Red());
 }
 

@@ -63,7 +63,7 @@ class ColorPalette : public engine::Behaviour<ColorPalette, Window> {
 
   static constexpr uint8_t colorAmount = 8;    // hue cells per phase
   static constexpr uint8_t colorAccuracy = 8;  // the board's side
-  static constexpr float boardWidth = 608.0f;
+  static constexpr float boardWidth = 544.0f;
 
   ColorPalette() = default;
   ColorPalette(const ColorPalette& other) : Behaviour(other) {}

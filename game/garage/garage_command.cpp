@@ -10,34 +10,17 @@
 #include <vector>
 
 #include "engine/render/window.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/runtime.h"
-#include "engine/ui/image.h"
 #include "game/config/command.h"
 #include "game/config/game_app.h"
 #include "game/config/profile_services.h"
 #include "game/config/run_options.h"
-#include "game/config/scene.h"
-#include "game/garage/car_showroom.h"
-#include "game/garage/garage.h"
-#include "game/garage/garage_screens.h"
-#include "game/garage/workshop.h"
+#include "game/garage/garage_menu.h"
 #include "game/race/info.h"
-#include "game/ui/ui_root.h"
-#include "game/ui/ui_sprites.h"
-#include "game/ui/ui_style.h"
-#include "game/ui/windows_controller.h"
 
 namespace vk::game {
 namespace {
 
-struct GarageRequest {
-  bool showroom = false;
-  MapType direction = MapType::Downhill;
-  int map = 0;
-  int section = 0;
-  std::string pose;  // "", "workshop" or "palette"
-};
+using GarageRequest = GarageMenu::Request;
 
 GarageRequest ParseRequest(const std::vector<std::string>& args) {
   GarageRequest r;
@@ -85,60 +68,6 @@ GarageRequest ParseRequest(const std::vector<std::string>& args) {
   return r;
 }
 
-// The menu scene's stand-in for the main menu: a UI root with the backdrop and one window stack whose
-// first window is the showroom or the garage.
-class GarageMenu : public engine::Component {
- public:
-  explicit GarageMenu(GarageRequest request) : request_(std::move(request)) {}
-
- protected:
-  void Start() override {
-    UiRoot& ui = UiRoot::Build("GarageUI");
-    engine::GameObject& backdrop = UiStyle::Stretched(ui.Canvas().transform(), "Backdrop");
-    backdrop.transform().SetSiblingIndex(0);
-    engine::Image& sky = backdrop.AddComponent<engine::Image>();
-    sky.SetSprite(UiSprites::Backdrop());
-    sky.SetRaycastTarget(false);
-    windows_ = std::make_unique<WindowsController>(this, &ui.Windows(), &ui.Blocker(), true);
-    windows_->SetName("MainMenu");
-    UiRoot::Navigate(*windows_);
-    windows_->GetEvents().onClose = [this](Window&) {
-      if (windows_->IsEmpty() && !Scene::IsLoading) {
-        if (engine::Runtime* runtime = engine::Runtime::TryInstance()) runtime->RequestQuit();
-      }
-    };
-    bool back = fromTestDrive_;
-    fromTestDrive_ = false;
-    if (request_.showroom || back) {
-      CarShowroom& showroom = GarageScreens::OpenShowroom(
-          *windows_, request_.direction, [] { fromTestDrive_ = true; Scene::Load(SceneName::Game); },
-          back ? std::string_view(Info::carInfo.id) : std::string_view());
-      Pose(showroom);
-    } else {
-      Garage& garage = GarageScreens::OpenGarage(*windows_, request_.direction, [r = request_] {
-        Info::map = r.map;
-        Info::mapSection = r.section;
-        Info::freeRide = false;
-        Scene::Load(SceneName::Game);
-      });
-      Pose(garage);
-    }
-  }
-
- private:
-  void Pose(CarsViewer& window) {
-    if (request_.pose.empty()) return;
-    window.OpenWorkshop();
-    if (request_.pose == "palette") {
-      if (auto* workshop = dynamic_cast<Workshop*>(windows_->LastWindow())) workshop->OpenColorPalette(0);
-    }
-  }
-
-  static inline bool fromTestDrive_ = false;
-  GarageRequest request_;
-  std::unique_ptr<WindowsController> windows_;
-};
-
 int RunGarage(const std::vector<std::string>& args) {
   std::vector<std::string> rest;
   RunOptions options = RunOptions::Parse(args, rest);
@@ -151,9 +80,7 @@ int RunGarage(const std::vector<std::string>& args) {
     std::fprintf(stderr, "error: %s\n(no display? try: vellimorsk garage --headless)\n", e.what());
     return 1;
   }
-  app->SetMenuStart([request] {
-    if (engine::GameObject* menu = engine::GameObject::Find("MainMenu")) menu->AddComponent<GarageMenu>(request);
-  });
+  app->SetMenuStart([request] { GarageMenu::AddToMenu(request); });
   app->Boot();
   GameApp::Report report = app->Run();
   if (options.headless) std::printf("%s\n", GameApp::Describe(report).c_str());
