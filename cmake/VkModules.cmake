@@ -32,7 +32,8 @@ function(vk_library name)
 endfunction()
 
 # vk_test(<name> [RUNS_GAME] [DEPS ...] [SOURCES ...] [ENV VAR=value...] [TIMEOUT seconds] [LABELS ...])
-# One GoogleTest binary test_<name> from the folder's *.cpp (or SOURCES), run by ctest. RUNS_GAME: the
+# One GoogleTest binary test_<name> from the folder's *.cpp (or SOURCES), run by ctest; tests of the game
+# link the composition root for its fixture. RUNS_GAME: the
 # test starts the `vellimorsk` binary, named by VK_VELLIMORSK, which building the test builds too.
 function(vk_test name)
   if(NOT VK_TESTS)
@@ -47,6 +48,11 @@ function(vk_test name)
   find_package(GTest REQUIRED)
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Tests of the game reach the holders through the composition root's fixture
+  # (tests/game/config/wired_app.h), so they link it.
+  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests/(game|integration)(/|$)")
+    target_link_libraries(test_${name} PRIVATE vk_game_app)
+  endif()
   target_include_directories(test_${name} PRIVATE "${CMAKE_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND test_${name})
   if(A_RUNS_GAME)
