@@ -32,8 +32,7 @@ function(vk_library name)
 endfunction()
 
 # vk_test(<name> [RUNS_GAME] [DEPS ...] [SOURCES ...] [ENV VAR=value...] [TIMEOUT seconds] [LABELS ...])
-# One GoogleTest binary test_<name> from the folder's *.cpp (or SOURCES), run by ctest; tests of the game
-# link the composition root for its fixture. RUNS_GAME: the
+# One GoogleTest binary test_<name> from the folder's *.cpp (or SOURCES), run by ctest. RUNS_GAME: the
 # test starts the `vellimorsk` binary, named by VK_VELLIMORSK, which building the test builds too.
 function(vk_test name)
   if(NOT VK_TESTS)
@@ -48,11 +47,6 @@ function(vk_test name)
   find_package(GTest REQUIRED)
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  # Tests of the game reach the holders through the composition root's fixture
-  # (tests/game/config/wired_app.h), so they link it.
-  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests/(game|integration)(/|$)")
-    target_link_libraries(test_${name} PRIVATE vk_game_app)
-  endif()
   target_include_directories(test_${name} PRIVATE "${CMAKE_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND test_${name})
   if(A_RUNS_GAME)
@@ -186,7 +180,8 @@ function(_vk_module_closure target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-# Checks that run once every folder is added, so the build cannot leave code out without a word:
+# Runs once every folder is added. Links every test program of the game with the composition root (for
+# its fixture), and checks that the build cannot leave code out without a word:
 # - a .cpp in a folder without its own CMakeLists.txt (nested below a module) that no target compiles;
 # - a VK_COMMAND in a file that is not compiled into `vellimorsk` (not listed under COMMANDS);
 # then writes the sub-command table of `vellimorsk` and the manifest the layer check reads.
@@ -200,6 +195,12 @@ function(vk_check_build)
     get_target_property(type ${t} TYPE)
     if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
       continue()
+    endif()
+    # Tests of the game reach the holders through the composition root's fixture
+    # (tests/game/config/wired_app.h), so every test program there links it.
+    get_target_property(dir ${t} SOURCE_DIR)
+    if(type STREQUAL "EXECUTABLE" AND dir MATCHES "/tests/(game|integration)(/|$)" AND TARGET vk_game_app)
+      target_link_libraries(${t} PRIVATE vk_game_app)
     endif()
     _vk_target_sources(${t} s)
     list(APPEND compiled ${s})
