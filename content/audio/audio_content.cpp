@@ -5,6 +5,7 @@
 #include "content/audio/composer.h"
 #include "content/audio/effect_sounds.h"
 #include "content/audio/engine_sound.h"
+#include "content/audio/interface_sounds.h"
 #include "content/audio/ogg_writer.h"
 
 namespace vk::content::audio {
@@ -17,7 +18,7 @@ constexpr float kMusicQuality = 0.35f;
 }  // namespace
 
 std::vector<std::string> AudioContent::Parts() {
-  std::vector<std::string> parts = {"engines", "effects", "jingles"};
+  std::vector<std::string> parts = {"engines", "effects", "interface", "jingles"};
   for (const MusicStyle& style : Composer::Styles()) parts.push_back(style.clip);
   return parts;
 }
@@ -43,8 +44,11 @@ std::vector<std::filesystem::path> AudioContent::Generate(const std::filesystem:
     mono("turbo", EffectSounds::TurboWhistle(), EffectSounds::rate);
     mono("turbo_end", EffectSounds::BlowOff(), EffectSounds::rate);
     mono("gear_change", EffectSounds::GearChange(), EffectSounds::rate);
-    mono("click", EffectSounds::Click(), EffectSounds::rate);
     for (int step = 0; step < 3; ++step) mono("countdown" + std::to_string(step + 1), EffectSounds::CountdownCall(step), EffectSounds::rate);
+  }
+  if (all || part == "interface") {
+    known = true;
+    for (const InterfaceSounds::Named& sound : InterfaceSounds::All()) mono(sound.clip, sound.samples, InterfaceSounds::rate);
   }
   const std::filesystem::path bank = Score::DefaultSoundFont();
   auto stereo = [&](const std::string& name, const Score& score, float quality) {

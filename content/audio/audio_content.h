@@ -1,6 +1,7 @@
 #pragma once
 // The game's sounds and music, written as Ogg Vorbis into the packed folder's audio/. Split into parts
-// that build in parallel: the engines, the effects, the jingles and one part per piece of music.
+// that build in parallel: the engines, the effects, the interface sounds, the jingles and one
+// part per piece of music.
 
 #include <filesystem>
 #include <string>

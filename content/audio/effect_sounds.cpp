@@ -51,7 +51,7 @@ Samples EffectSounds::TyreSqueal() {
       s[i] = static_cast<float>(0.5 * sum * std::clamp(swell, 0.2f, 1.2f) + 0.35 * grit.Process(noise.Next()));
     }
   });
-  Normalize(out, 0.7f);
+  Normalize(out, 0.55f);
   return out;
 }
 
@@ -132,20 +132,6 @@ Samples EffectSounds::GearChange() {
   }
   FadeEnds(s, rate);
   Normalize(s, 0.6f);
-  return s;
-}
-
-Samples EffectSounds::Click() {
-  Samples s(Count(0.05));
-  Noise noise(503);
-  Biquad band = Biquad::BandPass(2500.0, 2.0, kRate);
-  for (size_t i = 0; i < s.size(); ++i) {
-    double t = static_cast<double>(i) / kRate;
-    double tone = std::sin(kTau * 1850.0 * t) * Envelope(t, 0.0008, 0.008);
-    s[i] = static_cast<float>(0.7 * tone + 0.4 * band.Process(noise.Next()) * Envelope(t, 0.0003, 0.004));
-  }
-  FadeEnds(s, rate, 0.002);
-  Normalize(s, 0.5f);
   return s;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The car's extra sounds and the interface sounds, mono at 44.1 kHz. Loops join seamlessly; one-shots
+// The car's extra sounds and the countdown's calls, mono at 44.1 kHz. Loops join seamlessly; one-shots
 // start and end in silence.
 
 #include "content/audio/synth.h"
@@ -18,7 +18,6 @@ class EffectSounds {
   // One-shots.
   static Samples BlowOff();      // the valve's release: a falling hiss with flutter
   static Samples GearChange();   // a dull mechanical clunk
-  static Samples Click();        // an interface tick
   // The countdown's three calls: 0 and 1 short, 2 (go) longer and an octave up.
   static Samples CountdownCall(int step);
 };

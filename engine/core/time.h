@@ -9,6 +9,8 @@ namespace vk::engine {
 
 class Time {
  public:
+  // The fixed step of 0.02 s (50 steps a second), stated here once: the game's constants and the car's
+  // physics read it from here.
   static constexpr float kDefaultFixedDeltaTime = 0.02f;
 
   // Scaled duration of the current frame; inside a fixed step it is the fixed step.

@@ -6,6 +6,7 @@
 //
 // Shape settings change through setters so the world can rebuild what changed before the next step.
 
+#include <array>
 #include <memory>
 
 #include "engine/core/quaternion.h"
@@ -70,6 +71,18 @@ class Collider : public Component {
   friend class PhysicsWorld;
   friend class RigidBody;
 
+  // The local poses up the object's parent chain as the world last took them: while none of them
+  // changes, neither does the shape's world pose, and the world need not work it out again.
+  struct ChainLevel {
+    const Transform* transform = nullptr;
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  static constexpr int kMaxChain = 8;
+  bool ChainUnchanged() const;
+  void RecordChain();
+
   bool isTrigger_ = false;
   Vector3 center_;
 
@@ -82,6 +95,8 @@ class Collider : public Component {
   Quaternion syncedRotation_;
   Vector3 syncedScale_ = Vector3::One();
   bool shapeDirty_ = true;
+  std::array<ChainLevel, kMaxChain> chain_{};
+  int chainDepth_ = 0;  // 0: not recorded (or deeper than kMaxChain)
   ContactListeners listeners_;  // used while the collider is not part of a body
 };
 

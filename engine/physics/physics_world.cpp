@@ -100,6 +100,8 @@ PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {
   assert(instance_ == nullptr && "only one PhysicsWorld at a time");
   instance_ = this;
   bullet_->world.setGravity(ToBt(gravity_));
+  // Only awake objects get their boxes recomputed in a step: every body (none sleeps) but no scenery.
+  bullet_->world.setForceUpdateAllAabbs(false);
   gContactAddedCallback = SmoothMeshEdges;
 }
 
@@ -224,6 +226,7 @@ void PhysicsWorld::Rebuild(Collider& collider) {
   }
   collider.syncedPosition_ = collider.ShapeWorldPosition();
   collider.syncedRotation_ = collider.ShapeWorldRotation();
+  collider.RecordChain();
   collider.object_ = BulletPtr<btCollisionObject>(new btCollisionObject());
   collider.object_->setCollisionShape(collider.shape_.get());
   collider.object_->setWorldTransform(MakeTransform(collider.syncedPosition_, collider.syncedRotation_));
@@ -242,6 +245,9 @@ void PhysicsWorld::Rebuild(Collider& collider) {
     bullet_->world.addCollisionObject(collider.object_.get(), btBroadphaseProxy::StaticFilter,
                                       btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
   }
+  // Scenery sleeps: Bullet's step then leaves its box alone (SyncTransforms sets it when it moves) and
+  // the broadphase keeps it in its tree of fixed objects. Moving bodies pair with it as before.
+  collider.object_->setActivationState(ISLAND_SLEEPING);
 }
 
 void PhysicsWorld::Rebuild(RigidBody& body) {
@@ -343,9 +349,10 @@ void PhysicsWorld::SyncTransforms() {
     aabbsCurrent_ = false;
   }
   for (Collider* c : colliders_) {
-    if (!c->object_) continue;
+    if (!c->object_ || c->ChainUnchanged()) continue;
     Vector3 p = c->ShapeWorldPosition();
     Quaternion q = c->ShapeWorldRotation();
+    c->RecordChain();
     if (SamePose(p, q, c->syncedPosition_, c->syncedRotation_)) continue;
     c->object_->setWorldTransform(MakeTransform(p, q));
     c->syncedPosition_ = p;

@@ -14,7 +14,7 @@
 
 #include "engine/core/vector2.h"
 #include "engine/core/vector3.h"
-#include "engine/physics/bounds.h"
+#include "engine/core/bounds.h"
 #include "engine/render/color.h"
 
 namespace vk::engine {

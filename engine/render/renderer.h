@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/physics/bounds.h"
+#include "engine/core/bounds.h"
 #include "engine/render/material.h"
 #include "engine/render/matrix4x4.h"
 #include "engine/scene/component.h"

@@ -8,14 +8,14 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/audio/sound_bank.h"
-#include "game/race/library.h"
+#include "game/progression/preference.h"
+#include "game/ui/interactive_image.h"
 
 namespace vk::game {
 namespace {
 
 constexpr const char* kMenuPiece = "music_menu";
 constexpr const char* kRacePiecePrefix = "music_race";
-constexpr const char* kClick = "click";
 
 // Sounds for a run without an audio output: 0.1 s of silence that loops like the real piece would.
 std::shared_ptr<engine::AudioClip> SilentStandIn(const std::string& name) {
@@ -31,17 +31,14 @@ engine::Routine DestroyAfter(engine::GameObject& object, float seconds) {
 
 SoundController::SoundController(const SoundController& other)
     : Behaviour<SoundController>(other),
-      click(other.click),
+      uiClips(other.uiClips),
       countdown(other.countdown),
-      newRecord(other.newRecord),
-      levelUp(other.levelUp),
       menuMusic(other.menuMusic),
       musics(other.musics),
       musicEnabled(other.musicEnabled) {}
 
 SoundController::~SoundController() {
   if (instance_ == this) instance_ = nullptr;
-  if (Library::sound == this) Library::sound = nullptr;
 }
 
 void SoundController::Awake() {
@@ -49,7 +46,6 @@ void SoundController::Awake() {
     engine::Log::Warning("a second sound player was made; the first one stays the game's");
   } else {
     instance_ = this;
-    Library::sound = this;
   }
   engine::GameObject& music = engine::GameObject::Create("Music", &transform());
   audioSource = &music.AddComponent<engine::AudioSource>();
@@ -57,24 +53,39 @@ void SoundController::Awake() {
   audioSource->SetVolume(musicVolume);
   audioSourceObject = &engine::GameObject::Create("ShortSound", &transform());
   audioSourceObject->AddComponent<engine::AudioSource>();
-  if (!click) click = SoundBank::Get(kClick);
+  for (size_t i = 0; i < uiClips.size(); ++i) {
+    if (!uiClips[i]) uiClips[i] = SoundBank::Get(UiSounds::ClipName(static_cast<UiSound>(i)));
+  }
   for (size_t i = 0; i < countdown.size(); ++i) {
     if (!countdown[i]) countdown[i] = SoundBank::Get("countdown" + std::to_string(i + 1));
   }
-  if (!newRecord) newRecord = SoundBank::Get("new_record");
-  if (!levelUp) levelUp = SoundBank::Get("level_up");
+  // The interactive images of every screen sound their clicks through the game's player.
+  if (instance_ == this) {
+    InteractiveImage::SetClickSound([] {
+      if (SoundController* player = Instance()) player->PlayClick();
+    });
+  }
   if (menuMusic.name.empty() && musics.empty()) {
     menuMusic.name = kMenuPiece;
     for (std::string& name : SoundBank::Numbered(kRacePiecePrefix)) musics.push_back({std::move(name), nullptr});
     if (musics.empty()) engine::Log::Warning("no race music in ", SoundBank::Folder().string());
   }
   NewCycle();
+  // The stored choice is known by now (the application object loads it first): a player who switched the
+  // music off hears not even its first moment.
+  if (Preference::music == Preference::Music::Disabled) {
+    musicEnabled = false;
+    if (std::shared_ptr<engine::AudioClip> clip = ClipOf(menuMusic)) {
+      currentPiece = menuMusic.name;
+      audioSource->SetClip(std::move(clip));
+    }
+    return;
+  }
   PlayPiece(menuMusic);
 }
 
 void SoundController::OnDestroy() {
   if (instance_ == this) instance_ = nullptr;
-  if (Library::sound == this) Library::sound = nullptr;
 }
 
 void SoundController::SetMusic(Piece menu, std::vector<Piece> race) {
@@ -153,15 +164,11 @@ void SoundController::Play(std::shared_ptr<engine::AudioClip> clip) {
   shortSounds.push_back(source->HandleAs<engine::AudioSource>());
 }
 
-void SoundController::PlayClick() { Play(click); }
+void SoundController::Play(UiSound sound) { Play(uiClips[static_cast<size_t>(sound)]); }
 
 void SoundController::PlayCountdownCall(int step) {
   if (step >= 0 && static_cast<size_t>(step) < countdown.size()) Play(countdown[static_cast<size_t>(step)]);
 }
-
-void SoundController::PlayNewRecord() { Play(newRecord); }
-
-void SoundController::PlayLevelUp() { Play(levelUp); }
 
 size_t SoundController::ShortSoundsPlaying() {
   std::erase_if(shortSounds, [](const engine::WeakHandle<engine::AudioSource>& s) {

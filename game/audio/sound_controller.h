@@ -4,8 +4,8 @@
 // turn, and the player can switch the music off. Short sounds (clicks, the countdown's calls, jingles)
 // play on throw-away copies of a prepared sound object, so several overlap.
 //
-// Clips come from the sound bank: music_menu, music_race1, music_race2, ..., click, countdown1 to 3,
-// new_record and level_up. Long pieces are
+// Clips come from the sound bank: music_menu, music_race1, music_race2, ..., countdown1 to 3 and the
+// interface's named sounds (ui_sound.h: screens call UiSounds::Play, which comes here). Long pieces are
 // read only when an audio output exists; a run without one (headless) plays short silent stand-ins
 // named after the pieces, so the choice of music reads the same and nothing slow is decoded.
 
@@ -17,6 +17,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/weak_handle.h"
+#include "game/audio/ui_sound.h"
 #include "game/config/scene_name.h"
 
 namespace vk::engine {
@@ -53,12 +54,13 @@ class SoundController : public engine::Behaviour<SoundController> {
 
   // A short sound on its own copy of the prepared object, destroyed when the clip has sounded.
   void Play(std::shared_ptr<engine::AudioClip> clip);
-  void PlayClick();
-  // The prepared short sounds of the race and the account window: the countdown's calls (step 0
-  // "Ready", 1 "Set", 2 "Go"), the new-record and the level-up jingles.
+  // One of the interface's named sounds (ui_sound.h).
+  void Play(UiSound sound);
+  void PlayClick() { Play(UiSound::Click); }
+  // The countdown's calls: step 0 "Ready", 1 "Set", 2 "Go".
   void PlayCountdownCall(int step);
-  void PlayNewRecord();
-  void PlayLevelUp();
+  void PlayNewRecord() { Play(UiSound::NewRecord); }
+  void PlayLevelUp() { Play(UiSound::LevelUp); }
   // Short sounds still sounding.
   size_t ShortSoundsPlaying();
 
@@ -86,10 +88,8 @@ class SoundController : public engine::Behaviour<SoundController> {
 
   engine::GameObject* audioSourceObject = nullptr;
   engine::AudioSource* audioSource = nullptr;
-  std::shared_ptr<engine::AudioClip> click;
+  std::array<std::shared_ptr<engine::AudioClip>, UiSounds::count> uiClips;  // [Click] is the button click
   std::array<std::shared_ptr<engine::AudioClip>, 3> countdown;
-  std::shared_ptr<engine::AudioClip> newRecord;
-  std::shared_ptr<engine::AudioClip> levelUp;
   Piece menuMusic;
   std::vector<Piece> musics;
   std::vector<bool> playedMusic;

@@ -6,28 +6,16 @@
 #include <exception>
 
 namespace vk::game {
-namespace {
-std::vector<Command>& Registry() {
-  static std::vector<Command> commands;
-  return commands;
-}
-}  // namespace
-
-Command::Registrar::Registrar(const char* name, const char* usage, const char* summary, Function function) {
-  Registry().push_back(Command{name, usage, summary, function});
-}
-
-const std::vector<Command>& Command::All() { return Registry(); }
 
 const Command* Command::Find(const std::string& name) {
-  for (const Command& c : Registry()) {
+  for (const Command& c : All()) {
     if (name == c.name) return &c;
   }
   return nullptr;
 }
 
 void Command::PrintHelp() {
-  std::vector<Command> sorted = Registry();
+  std::vector<Command> sorted = All();
   std::sort(sorted.begin(), sorted.end(), [](const Command& a, const Command& b) { return std::strcmp(a.name, b.name) < 0; });
   std::printf(
       "Vellimorsk: a driving game about mountain roads.\n\n"

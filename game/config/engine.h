@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "engine/core/time.h"
+
 namespace vk::game {
 
 struct Engine {
@@ -52,11 +54,11 @@ struct Engine {
   };
 
   static constexpr uint8_t appVersion = 0;
-  static constexpr int fps = 50;
+  static constexpr float fixedDeltaTime = engine::Time::kDefaultFixedDeltaTime;
+  static constexpr int fps = static_cast<int>(1.0f / fixedDeltaTime + 0.5f);  // physics steps per second
   static constexpr float timeScale = 1.0f;
   static constexpr float timeMultiplier = 1.0f;
   static constexpr float realSecondsPerFrame = 0.02f;
-  static constexpr float fixedDeltaTime = 0.02f;
   static constexpr float timeScaleGhost = 1.0f;
   // World scale; the driving model applies a step's movement by this factor.
   static constexpr float scale = 0.5f;

@@ -54,6 +54,8 @@ void AppendValue(std::string& out, const TraceWriter::Field::Value& value) {
       AppendValue(out, (*p)[i]);
     }
     out += ']';
+  } else if (const auto* pair = std::get_if<TraceWriter::Field::Pair>(&value)) {
+    out += '[' + std::to_string((*pair)[0]) + ',' + std::to_string((*pair)[1]) + ']';
   } else {
     out += "null";
   }

@@ -32,11 +32,12 @@ class TraceError : public std::runtime_error {
 
 class TraceWriter {
  public:
-  // One member of an event: a text, a whole number, a real number, a truth value, null or a point
-  // (three numbers, written as an array).
+  // One member of an event: a text, a whole number, a real number, a truth value, null, a point
+  // (three numbers, written as an array) or a pair of whole numbers (before and after).
   struct Field {
     using Point = std::array<double, 3>;
-    using Value = std::variant<std::string_view, int64_t, double, bool, std::nullptr_t, Point>;
+    using Pair = std::array<int64_t, 2>;
+    using Value = std::variant<std::string_view, int64_t, double, bool, std::nullptr_t, Point, Pair>;
     Field(std::string_view k, std::string_view v) : key(k), value(v) {}
     Field(std::string_view k, const char* v) : key(k), value(std::string_view(v)) {}
     Field(std::string_view k, const std::string& v) : key(k), value(std::string_view(v)) {}
@@ -48,6 +49,7 @@ class TraceWriter {
     Field(std::string_view k, bool v) : key(k), value(v) {}
     Field(std::string_view k, std::nullptr_t) : key(k), value(nullptr) {}
     Field(std::string_view k, Point v) : key(k), value(v) {}
+    Field(std::string_view k, Pair v) : key(k), value(v) {}
     std::string_view key;
     Value value;
   };

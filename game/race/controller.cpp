@@ -7,6 +7,7 @@
 #include "game/car/motor.h"
 #include "game/config/engine.h"
 #include "game/config/trace_writer.h"
+#include "game/ghost/ghost.h"
 #include "game/input/control.h"
 #include "game/race/camera_controller.h"
 #include "game/race/info.h"
@@ -44,7 +45,10 @@ void Controller::Begin() {
   Library::controller = this;
   Library::finish = this;
   if (timer != nullptr) timer->Launch();
-  // The ghost's model and recording start here once the race has a ghost.
+  if (ghost != nullptr) {
+    ghost->CreateModel();
+    ghost->Record();
+  }
   if (control != nullptr) control->SetPauseToggle([this] { Pause(); });
   racePhase = RacePhase::Started;
   SetEnabled(true);
@@ -63,12 +67,16 @@ engine::Routine Controller::TraceSteps() {
     const char* drift = car->drift ? car->drift->StageName() : nullptr;
     double time = timer != nullptr ? static_cast<double>(timer->GetTimeInSeconds()) : 0.0;
     int gear = car->motor ? car->motor->gear : 0;
-    if (drift != nullptr) {
-      TraceWriter::Write("step", {{"step", steps}, {"time", time}, {"car", TraceWriter::Field::Point{p.x, p.y, p.z}},
-                                  {"speed", static_cast<double>(car->Speed())}, {"gear", gear}, {"drift", drift}});
+    TraceWriter::Field driftField = drift != nullptr ? TraceWriter::Field("drift", drift) : TraceWriter::Field("drift", nullptr);
+    TraceWriter::Field carField("car", TraceWriter::Field::Point{p.x, p.y, p.z});
+    if (ghost != nullptr && ghost->ModelShown()) {
+      engine::Vector3 g = ghost->ShownPosition();
+      TraceWriter::Write("step", {{"step", steps}, {"time", time}, carField, {"speed", static_cast<double>(car->Speed())},
+                                  {"gear", gear}, driftField, {"ghost", TraceWriter::Field::Point{g.x, g.y, g.z}},
+                                  {"ghostAlpha", ghost->ShownAlpha()}});
     } else {
-      TraceWriter::Write("step", {{"step", steps}, {"time", time}, {"car", TraceWriter::Field::Point{p.x, p.y, p.z}},
-                                  {"speed", static_cast<double>(car->Speed())}, {"gear", gear}, {"drift", nullptr}});
+      TraceWriter::Write("step", {{"step", steps}, {"time", time}, carField, {"speed", static_cast<double>(car->Speed())},
+                                  {"gear", gear}, driftField});
     }
     if (racePhase == RacePhase::Finished) co_return;  // the step of the finish is the last one traced
   }
@@ -99,6 +107,7 @@ void Controller::FinishRace() {
   if (racePhase == RacePhase::Finished) return;
   racePhase = RacePhase::Finished;
   if (timer != nullptr) timer->Stop();
+  if (ghost != nullptr) ghost->StopRecording();
   if (cameraController != nullptr) cameraController->Stop();
   if (Library::car != nullptr) Library::car->OnFinish();
   TracePhase(racePhase);

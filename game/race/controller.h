@@ -25,6 +25,7 @@ namespace vk::game {
 class CameraController;
 class Car;
 class Control;
+class Ghost;
 class Timer;
 class UI;
 
@@ -38,6 +39,7 @@ class Controller : public engine::Behaviour<Controller>, public IFinishListener 
   CameraController* cameraController = nullptr;
   Control* control = nullptr;
   Timer* timer = nullptr;
+  Ghost* ghost = nullptr;
   bool pause = false;
   RacePhase racePhase = RacePhase::Countdown;
   // The judgement of the summary, once it has run (the race command reports it).

@@ -12,6 +12,7 @@
 #include "game/car/car.h"
 #include "game/config/scene.h"
 #include "game/config/trace_writer.h"
+#include "game/ghost/ghost.h"
 #include "game/input/control.h"
 #include "game/progression/award.h"
 #include "game/progression/preference.h"
@@ -102,7 +103,7 @@ void Initializer::ApplyLandInfo() {
 }
 
 void Initializer::OnSet() {
-  // The ghost's playback starts here once the race has a ghost.
+  if (ghost != nullptr) ghost->Play();
 }
 
 void Initializer::OnEnd() {

@@ -28,6 +28,7 @@ class Car;
 class Control;
 class Controller;
 class Countdown;
+class Ghost;
 class IControl;
 class ICarAudio;
 class ICarLight;
@@ -56,6 +57,7 @@ class Initializer : public engine::Behaviour<Initializer> {
   CameraController* cameraController = nullptr;
   engine::MotionBlur* motion = nullptr;
   MiniMap* miniMap = nullptr;
+  Ghost* ghost = nullptr;
   UI* ui = nullptr;
   engine::GameObject* curtain = nullptr;
   std::shared_ptr<engine::Material> nightSkybox;

@@ -1,6 +1,7 @@
 #pragma once
 // The live race objects, each set by the object itself and cleared when it goes. Before "Go" controller
-// is empty; code that reads it while the race scene assembles checks for that.
+// is empty; code that reads it while the race scene assembles checks for that. The sound player is
+// SoundController::Instance(): game/audio sits below the race and cannot set a field here.
 
 namespace vk::game {
 
@@ -8,7 +9,6 @@ class Car;
 class Controller;
 class UI;
 class Stock;
-class SoundController;
 class IFinishListener;
 
 class Library {
@@ -17,7 +17,6 @@ class Library {
   static inline Controller* controller = nullptr;  // set by Controller::Begin at "Go"
   static inline UI* ui = nullptr;
   static inline Stock* stock = nullptr;
-  static inline SoundController* sound = nullptr;
   // The controller as the finish trigger sees it; Controller::Begin sets it together with controller.
   static inline IFinishListener* finish = nullptr;
 
@@ -26,7 +25,6 @@ class Library {
     controller = nullptr;
     ui = nullptr;
     stock = nullptr;
-    sound = nullptr;
     finish = nullptr;
   }
 };

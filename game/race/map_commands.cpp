@@ -12,8 +12,6 @@
 
 #include "engine/physics/physics_world.h"
 #include "engine/platform/folders.h"
-#include "engine/render/camera.h"
-#include "engine/render/light.h"
 #include "engine/render/screen_capture.h"
 #include "engine/render/window.h"
 #include "engine/scene/game_object.h"
@@ -22,6 +20,7 @@
 #include "game/race/land_look.h"
 #include "game/race/library.h"
 #include "game/race/map_scene.h"
+#include "game/race/map_view.h"
 #include "game/race/stock.h"
 
 namespace vk::game {
@@ -179,36 +178,9 @@ int Shot(const std::vector<std::string>& args) {
     MapScene::Built built = MapScene::Build(folder, map.assetName, o.section);
     RoadLine line = o.type == MapType::Downhill ? built.downhill : RoadLine::Load(folder, map.assetName, o.section, o.type);
 
-    // Where the race camera stands behind a car at that place on the road.
     const float at = std::min(o.at, line.Length());
-    RoadLine::Point p = line.Sample(at);
-    RoadLine::Point ahead = line.Sample(std::min(at + 8.0f, line.Length()));
-    engine::Vector3 forward = engine::Vector3(ahead.position.x - p.position.x, 0, ahead.position.z - p.position.z).Normalized();
-    if (forward.SqrMagnitude() < 0.5f) forward = line.Forward(line.Points().size() - 1);
-    engine::GameObject& cameraObject = engine::GameObject::Create("Race Camera");
-    cameraObject.SetTag(engine::Camera::kMainCameraTag);
-    cameraObject.transform().SetPosition(p.position - forward * 5.5f + engine::Vector3(0, 2.1f, 0));
-    cameraObject.transform().LookAt(ahead.position + engine::Vector3(0, 0.9f, 0));
-    auto& camera = cameraObject.AddComponent<engine::Camera>();
-    camera.SetFieldOfView(60.0f);
-    camera.SetNearClipPlane(0.3f);
-    if (map.landInfo.night) {
-      camera.SetClearFlags(engine::Camera::ClearFlags::SolidColor);
-      camera.SetBackgroundColor(engine::Color(0, 0, 0, 1));
-      camera.SetFarClipPlane(LandLook::nightFogEnd);
-      // The car's headlight, from where it would be.
-      engine::GameObject& lamp = engine::GameObject::Create("Headlight");
-      lamp.transform().SetPosition(p.position + engine::Vector3(0, 1.2f, 0) - forward * 1.0f);
-      lamp.transform().LookAt(p.position + forward * 20.0f);
-      auto& light = lamp.AddComponent<engine::Light>();
-      light.SetType(engine::Light::Type::Spot);
-      light.SetRange(45.0f);
-      light.SetSpotAngle(70.0f);
-      light.SetIntensity(2.4f);
-      light.SetColor(engine::Color(1.0f, 0.96f, 0.88f));
-    } else {
-      camera.SetFarClipPlane(static_cast<float>(map.landInfo.fog.distance[1]) + 50.0f);
-    }
+    MapView view(map.landInfo);
+    view.MoveTo(line, at);
     std::string error = "the picture was not taken";
     runtime.AddSystem(window);
     const int frames = 4;

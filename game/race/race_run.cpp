@@ -9,6 +9,7 @@
 #include "game/car/car_data_folder.h"
 #include "game/config/game_app.h"
 #include "game/config/scene.h"
+#include "game/ghost/ghost.h"
 #include "game/menu/account.h"
 #include "game/progression/award.h"
 #include "game/progression/exp.h"
@@ -76,6 +77,11 @@ class AutoPress : public engine::IFrameSystem {
   bool press;
   bool reachedMenu = false;
 };
+
+const char* GhostOptionName(Preference::CarGhost option) {
+  static constexpr const char* names[] = {"disabled", "your", "fastest", "silver", "gold", "platinum"};
+  return names[static_cast<size_t>(option) % 6];
+}
 
 const char* PhysicsName(Preference::Physics p) { return p == Preference::Physics::Advanced ? "advanced" : "simple"; }
 
@@ -272,6 +278,16 @@ json RaceRun::Run(const RaceRequest& request, RunOptions options, IAppServices* 
   out["record"] = section.Record();
   out["ghostTime"] = section.ghostTime;
   out["ghostSaved"] = result != nullptr && result->ghostSaved;
+  // The ghost this race replayed: the option, the file (none when no ghost was used), whether it was the
+  // built-in one and whether its car was shown.
+  const Ghost* ghost = controller != nullptr ? controller->ghost : nullptr;
+  Ghost::Status ghostStatus;
+  ghostStatus.option = Preference::carGhost;
+  if (ghost != nullptr) ghostStatus = ghost->GetStatus();
+  out["ghost"] = {{"option", GhostOptionName(ghostStatus.option)},
+                  {"file", ghostStatus.file ? json(*ghostStatus.file) : json(nullptr)},
+                  {"buildIn", ghostStatus.buildIn},
+                  {"shown", ghostStatus.shown}};
   json awards = json::array();
   for (const Award& award : Award::Awards()) awards.push_back({{"text", award.text}, {"value", award.value}});
   out["awards"] = awards;

@@ -24,6 +24,7 @@
 #include "game/garage/car_light.h"
 #include "game/garage/car_template.h"
 #include "game/config/scene_name.h"
+#include "game/ghost/ghost.h"
 #include "game/input/control.h"
 #include "game/race/camera_controller.h"
 #include "game/race/controller.h"
@@ -89,7 +90,7 @@ void RaceScene::Build(engine::Scene&) {
 
   // The race objects; Stock first, so the selection's records are there for everything after.
   GameObject& race = GameObject::Create("Race");
-  race.AddComponent<Stock>();
+  Stock& stock = race.AddComponent<Stock>();
   Timer& timer = race.AddComponent<Timer>();
   Controller& controller = race.AddComponent<Controller>();
   Control& control = race.AddComponent<Control>();
@@ -98,6 +99,14 @@ void RaceScene::Build(engine::Scene&) {
 
   // The car skeleton at the Downhill start, with its lamps and sound.
   CarTemplate& skeleton = CarTemplate::Create(Info::carInfo);
+
+  // The ghost: replays from "Set", records the car from "Go", saved by the summary.
+  Ghost& ghost = race.AddComponent<Ghost>();
+  ghost.selection = {Info::MapName(), Info::mapType, Info::freeRide};
+  ghost.car = skeleton.car;
+  ghost.cars = &stock.cars;
+  controller.ghost = &ghost;
+  Summary::saveGhost = [handle = ghost.HandleAs<Ghost>()] { return handle ? handle->Save() : false; };
   CarAudio& carAudio = skeleton.object->AddComponent<CarAudio>();
 
   // The race camera: placed by the countdown, then following the car.
@@ -168,6 +177,7 @@ void RaceScene::Build(engine::Scene&) {
   initializer.cameraController = &cameraController;
   initializer.motion = &blur;
   initializer.miniMap = &miniMap;
+  initializer.ghost = &ghost;
   initializer.ui = &ui;
   initializer.curtain = &curtain;
   initializer.nightSkybox = engine::Material::CreateNightSky();

@@ -15,6 +15,7 @@
 #include "content/audio/composer.h"
 #include "content/audio/effect_sounds.h"
 #include "content/audio/engine_sound.h"
+#include "content/audio/interface_sounds.h"
 #include "content/audio/ogg_writer.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/platform/file_system.h"
@@ -56,7 +57,7 @@ TEST(EngineSound, EachLoopSoundsAtItsFiringFrequencyAndJoinsWithoutAClick) {
     // The join: the step from the last sample to the first is like any other step of the sound.
     EXPECT_LE(std::abs(loop.front() - loop.back()), TypicalJump(loop));
     EXPECT_LE(Peak(loop), 0.851f) << "headroom, no clipping";
-    EXPECT_GT(Peak(loop), 0.5f);
+    EXPECT_NEAR(Rms(loop), EngineSound::loudness, 0.01f) << "every engine as loud as the others";
   }
 }
 
@@ -84,7 +85,7 @@ TEST(EffectSounds, LoopsJoinAndOneShotsStartAndEndInSilence) {
     EXPECT_LE(std::abs(loop.samples.front() - loop.samples.back()), TypicalJump(loop.samples));
     EXPECT_LT(Peak(loop.samples), 0.9f);
   }
-  Samples shots[] = {EffectSounds::BlowOff(), EffectSounds::GearChange(), EffectSounds::Click(),
+  Samples shots[] = {EffectSounds::BlowOff(), EffectSounds::GearChange(),
                      EffectSounds::CountdownCall(0), EffectSounds::CountdownCall(2)};
   for (const Samples& shot : shots) {
     EXPECT_FLOAT_EQ(shot.front(), 0.0f);
@@ -98,6 +99,30 @@ TEST(EffectSounds, LoopsJoinAndOneShotsStartAndEndInSilence) {
   Samples ready = EffectSounds::CountdownCall(0), go = EffectSounds::CountdownCall(2);
   EXPECT_GT(PowerAt(ready, 880.0, EffectSounds::rate), 10.0 * PowerAt(ready, 1760.0, EffectSounds::rate));
   EXPECT_GT(PowerAt(go, 1760.0, EffectSounds::rate), 10.0 * PowerAt(go, 880.0, EffectSounds::rate));
+}
+
+TEST(InterfaceSounds, AreShortSilentAtTheirEndsAndEachSoundsWhereItShould) {
+  // Where each sound's energy lies: a band it is strong in and one it is weak in.
+  struct Row {
+    const char* clip;
+    double seconds, strong, weak;
+  } rows[] = {{"click", 0.06, 1850.0, 300.0},   {"back", 0.15, 1400.0, 300.0},    {"move", 0.04, 1250.0, 4000.0},
+              {"denied", 0.35, 196.0, 3000.0},  {"purchase", 0.8, 1568.0, 400.0}, {"upgrade", 0.85, 1318.5, 250.0},
+              {"paint", 0.55, 5500.0, 500.0},   {"reward", 0.85, 2093.0, 500.0}};
+  std::vector<InterfaceSounds::Named> sounds = InterfaceSounds::All();
+  ASSERT_EQ(sounds.size(), std::size(rows));
+  for (size_t i = 0; i < sounds.size(); ++i) {
+    const Row& row = rows[i];
+    const Samples& s = sounds[i].samples;
+    SCOPED_TRACE(row.clip);
+    EXPECT_EQ(sounds[i].clip, row.clip);
+    EXPECT_LE(static_cast<double>(s.size()) / InterfaceSounds::rate, row.seconds);
+    EXPECT_FLOAT_EQ(s.front(), 0.0f);
+    EXPECT_FLOAT_EQ(s.back(), 0.0f);
+    EXPECT_LT(Peak(s), 0.7f);
+    EXPECT_GT(Peak(s), 0.2f);
+    EXPECT_GT(PowerAt(s, row.strong, InterfaceSounds::rate), 10.0 * PowerAt(s, row.weak, InterfaceSounds::rate));
+  }
 }
 
 TEST(OggWriter, TheGameReadsBackWhatWasWritten) {
@@ -119,7 +144,7 @@ TEST(AudioContent, APartWritesTheSameFilesOnEveryRun) {
   std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vk_audio_" + std::to_string(::getpid()));
   std::vector<std::filesystem::path> first = AudioContent::Generate(folder / "a", "effects");
   std::vector<std::filesystem::path> second = AudioContent::Generate(folder / "b", "effects");
-  ASSERT_EQ(first.size(), 9u);
+  ASSERT_EQ(first.size(), 8u);
   for (size_t i = 0; i < first.size(); ++i) {
     EXPECT_EQ(engine::FileSystem::ReadBytes(first[i]), engine::FileSystem::ReadBytes(second[i])) << first[i];
   }

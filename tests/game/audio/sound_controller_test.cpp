@@ -10,11 +10,16 @@
 #include "engine/scene/game_object.h"
 #include "engine/core/time.h"
 #include "engine/scene/runtime.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/image.h"
+#include "engine/ui/pointer_event_data.h"
 #include "game/audio/music.h"
 #include "game/audio/sound_bank.h"
 #include "game/audio/sound_controller.h"
+#include "game/audio/ui_sound.h"
 #include "game/persistence/storage.h"
 #include "game/progression/preference.h"
+#include "game/ui/tile.h"
 #include "tests/game/persistence/storage_fixture.h"
 
 namespace vk::game {
@@ -33,7 +38,8 @@ class SoundControllerTest : public testing::StorageFixture {
     SoundBank::Reset();
     SoundBank::SetFolder("/nonexistent");
     SoundBank::Put("click", Silence("click", 0.05f));
-    for (const char* name : {"countdown1", "countdown2", "countdown3", "new_record", "level_up"}) {
+    for (const char* name : {"countdown1", "countdown2", "countdown3", "new_record", "level_up", "back", "move", "denied",
+                             "purchase", "upgrade", "paint", "reward"}) {
       SoundBank::Put(name, Silence(name, 1.0f));
     }
     player = &engine::GameObject::Create("App").AddComponent<SoundController>();
@@ -49,6 +55,20 @@ class SoundControllerTest : public testing::StorageFixture {
     for (int i = 1; i <= count; ++i) race.push_back({"race" + std::to_string(i), Silence("race" + std::to_string(i), 2.0f)});
     player->SetMusic({"menu", Silence("menu", 2.0f)}, std::move(race));
     player->Play(SceneName::Menu);
+  }
+
+  // The clip names of the short sounds now sounding, in the order they started.
+  std::vector<std::string> ShortClips() const {
+    std::vector<std::string> names;
+    engine::Transform& root = player->transform();
+    for (int i = 0; i < root.ChildCount(); ++i) {
+      engine::GameObject& child = root.GetChild(i).gameObject();
+      auto* source = child.GetComponent<engine::AudioSource>();
+      if (source != nullptr && source != &player->MusicSource() && source->IsPlaying() && source->Clip()) {
+        names.push_back(source->Clip()->Name());
+      }
+    }
+    return names;
   }
 
   engine::Runtime runtime;
@@ -106,6 +126,16 @@ TEST_F(SoundControllerTest, WithTheMusicOffScenesPlayNothingAndOnRestartsTheLast
   EXPECT_EQ(player->MusicSource().Clip()->Name(), "menu");
 }
 
+TEST_F(SoundControllerTest, AStoredChoiceOfNoMusicKeepsTheStartSilentUntilSwitchedOn) {
+  Preference::music = Preference::Music::Disabled;
+  SoundController& quiet = engine::GameObject::Create("Quiet").AddComponent<SoundController>();
+  EXPECT_FALSE(quiet.MusicEnabled());
+  EXPECT_FALSE(quiet.MusicSource().IsPlaying());
+  quiet.EnableMusic(true);
+  EXPECT_TRUE(quiet.MusicSource().IsPlaying());
+  EXPECT_EQ(quiet.CurrentPiece(), "music_menu");
+}
+
 TEST_F(SoundControllerTest, TheMusicOptionIsStoredAndApplied) {
   Music::OnChange(0);
   EXPECT_EQ(Preference::music, Preference::Music::Disabled);
@@ -142,6 +172,27 @@ TEST_F(SoundControllerTest, TheCountdownsCallsAndTheJinglesOverlapOnTheirOwnCopi
   player->PlayNewRecord();
   player->PlayLevelUp();
   EXPECT_EQ(player->ShortSoundsPlaying(), 5u);
+}
+
+TEST_F(SoundControllerTest, EachNamedInterfaceSoundPlaysItsOwnClip) {
+  const UiSound sounds[] = {UiSound::Click,    UiSound::Back,  UiSound::Move,   UiSound::Denied,    UiSound::Purchase,
+                            UiSound::Upgrade,  UiSound::Paint, UiSound::Reward, UiSound::NewRecord, UiSound::LevelUp};
+  std::vector<std::string> expected;
+  for (UiSound sound : sounds) {
+    UiSounds::Play(sound);
+    expected.push_back(UiSounds::ClipName(sound));
+  }
+  EXPECT_EQ(ShortClips(), expected);
+  EXPECT_EQ(std::set<std::string>(expected.begin(), expected.end()).size(), UiSounds::count) << "no two share a clip";
+}
+
+TEST_F(SoundControllerTest, AClickedImageOfAnyScreenSoundsTheClick) {
+  engine::GameObject& button = engine::GameObject::Create("Button");
+  button.AddComponent<engine::Image>();
+  InteractiveImage& image = button.AddComponent<Tile>();
+  engine::PointerEventData click;
+  image.OnPointerClick(click);
+  EXPECT_EQ(ShortClips(), std::vector<std::string>{"click"});
 }
 
 TEST_F(SoundControllerTest, WithoutFilesTheSoundsAreMissingQuietly) {

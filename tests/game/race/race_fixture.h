@@ -58,11 +58,8 @@ class RaceFixture : public ProgressionFixture {
     trace = std::make_unique<TraceWriter>(traced);
     TraceWriter::SetCurrent(trace.get());
     RaceScene::Register(runtime->Scenes());
-    runtime->Scenes().Register(Info::GetMapSceneId(0, 0), "TestRoad", [](engine::Scene&) { BuildRoad(); });
     UI::SetAccountTemplate([] { return MainMenu::Account::BuildTemplate(); });
-    RaceScene::driver = [](Car& car) -> std::unique_ptr<IControl> {
-      return std::make_unique<Autopilot>(car, Road(Info::IsDownhill()));
-    };
+    RegisterRoads();
     Info::map = 0;
     Info::mapSection = 0;
     Info::carInfo = CarInfo::Find(CarDataFolder::CarsFolder(), "Toreno");
@@ -82,6 +79,14 @@ class RaceFixture : public ProgressionFixture {
     Scene::Reset();
     engine::Time::SetTimeScale(1.0f);
     ProgressionFixture::TearDown();
+  }
+
+  // The test road at the first map's section A, driven by the autopilot along its straight line.
+  virtual void RegisterRoads() {
+    runtime->Scenes().Register(Info::GetMapSceneId(0, 0), "TestRoad", [](engine::Scene&) { BuildRoad(); });
+    RaceScene::driver = [](Car& car) -> std::unique_ptr<IControl> {
+      return std::make_unique<Autopilot>(car, Road(Info::IsDownhill()));
+    };
   }
 
   static Autopilot::Path Road(bool downhill) {
