@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/folders.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/memory_preference_store.h"
+#include "game/config/app_wiring.h"
 #include "game/config/game_app.h"
 #include "game/config/run_options.h"
 #include "game/menu/main_menu.h"
@@ -21,7 +22,6 @@
 #include "game/persistence/storage.h"
 #include "game/progression/preference.h"
 #include "game/progression/progress.h"
-#include "game/progression/progression_services.h"
 #include "game/race/info.h"
 #include "tests/engine/platform/temp_folder.h"
 
@@ -30,28 +30,24 @@ namespace vk::game::testing {
 class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Storage::SetStore(std::make_unique<engine::MemoryPreferenceStore>());
-    Storage::SetFolders(folder.Path(), engine::Folders::PackedFolder());
-    Progress::Reset();
-    Preference::Reset();
-    Info::Reset();
-    PlinxAccount::Reset();
+    AppWiring::Options options;
+    options.userData = folder.Path();
+    options.store = std::make_unique<engine::MemoryPreferenceStore>();
+    options.clock = &clock;
+    options.online = false;
+    wiring = std::make_unique<AppWiring>(std::move(options));
   }
   void TearDown() override {
     app.reset();
     MainMenu::isMapUnlocked = [](int32_t) { return true; };
     MainMenu::touchScreen = false;
     MainMenu::openLink = nullptr;
-    PlinxAccount::Reset();
-    Info::Reset();
-    Preference::Reset();
-    Progress::Reset();
-    Storage::SetStore(nullptr);
+    wiring.reset();
   }
 
   // A player who has started the game before: no first-run questions, no sign-in prompt.
   void ReturningPlayer() {
-    services.CreateProfile();
+    wiring->Services().CreateProfile();
     Storage::Set(IntCell::RunId, 5);
   }
 
@@ -62,7 +58,7 @@ class MenuTest : public ::testing::Test {
     std::ofstream(scriptFile) << script;
     RunOptions options = RunOptions::Parse({"--headless", "--script", scriptFile.string(), "--trace", traceFile.string()});
     {
-      GameApp game(&services, options);
+      GameApp game(&wiring->Services(), options);
       game.UseMainMenu();
       game.Boot();
       game.Run();
@@ -80,7 +76,7 @@ class MenuTest : public ::testing::Test {
 
   // The menu scene booted in this process; Frames runs it on.
   MainMenu& Boot() {
-    app = std::make_unique<GameApp>(&services);
+    app = std::make_unique<GameApp>(&wiring->Services());
     app->UseMainMenu();
     app->Boot();
     Frames(2);
@@ -91,7 +87,8 @@ class MenuTest : public ::testing::Test {
   }
 
   engine::testing::TempFolder folder;
-  ProgressionServices services;
+  engine::SetClock clock{engine::SetClock::Local(2024, 3, 1, 12, 0)};
+  std::unique_ptr<AppWiring> wiring;
   std::unique_ptr<GameApp> app;
 };
 
