@@ -11,7 +11,6 @@
 #include "game/config/game_app.h"
 #include "game/config/profile_services.h"
 #include "game/config/run_options.h"
-#include "game/race/race_run.h"
 
 namespace vk::game {
 namespace {
@@ -26,8 +25,7 @@ int RunPlay(const std::vector<std::string>& args) {
     std::fprintf(stderr, "error: %s\n(no display? try: vellimorsk play --headless)\n", e.what());
     return 1;
   }
-  // Until the main menu exists the menu scene opens a race of the first map.
-  app->SetMenuStart(RaceRun::PlayStandIn());
+  app->UseMainMenu();
   app->Boot();
   GameApp::Report report = app->Run();
   if (options.headless) std::printf("%s\n", GameApp::Describe(report).c_str());
