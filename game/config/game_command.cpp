@@ -9,7 +9,7 @@
 #include "engine/render/window.h"
 #include "game/config/command.h"
 #include "game/config/game_app.h"
-#include "game/config/profile_services.h"
+#include "game/config/app_wiring.h"
 #include "game/config/run_options.h"
 
 namespace vk::game {
@@ -17,10 +17,10 @@ namespace {
 
 int RunPlay(const std::vector<std::string>& args) {
   RunOptions options = RunOptions::Parse(args);
-  auto services = MakeProfileServices();
+  AppWiring wiring;
   std::unique_ptr<GameApp> app;
   try {
-    app = std::make_unique<GameApp>(services.get(), options);
+    app = std::make_unique<GameApp>(&wiring.Services(), options);
   } catch (const engine::WindowError& e) {
     std::fprintf(stderr, "error: %s\n(no display? try: vellimorsk play --headless)\n", e.what());
     return 1;
