@@ -115,7 +115,15 @@ void Summary::OnCreate() {
     total += award.value;
   }
   if (awardsText != nullptr) awardsText->SetText(lines);
-  if (totalText != nullptr) totalText->SetText("+" + std::to_string(total) + " $   +" + std::to_string(total) + " XP");
+  if (totalText != nullptr) {
+    // Joined by hand: GCC 12 warns falsely (-Wrestrict) on "+" + std::string.
+    std::string line = "+";
+    line += std::to_string(total);
+    line += " $   +";
+    line += std::to_string(total);
+    line += " XP";
+    totalText->SetText(line);
+  }
   TraceWriter::Write("summary", {{"score", result.score}, {"medalImage", result.medalImage},
                                  {"newRecord", result.newRecord}, {"recordText", result.recordText},
                                  {"ghostSaved", result.ghostSaved}});
