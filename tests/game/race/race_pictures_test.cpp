@@ -211,9 +211,14 @@ TEST_F(RacePictures, SummaryAfterTheFinish) {
   Info::map = 0;
   Info::carInfo = StartingCar(MapType::Downhill);
   StartRace();
+  // Medal times any autopilot run of this section meets up to gold: bronze, silver and gold lit, platinum not.
+  Library::stock->maps[0].downhill.sectionA.times = {600000, 300000, 120000, 1000};
   RaceUntil([] { return Library::ui != nullptr && dynamic_cast<Summary*>(Library::ui->Top()) != nullptr; });
   Save("summary-1280x720");
   auto* summary = dynamic_cast<Summary*>(Library::ui->Top());
+  ASSERT_EQ(summary->Result().medalImage, 3);
+  EXPECT_EQ(summary->medalText->GetText(), "Gold");
+  EXPECT_GT(BrightShare(*summary->medalTimes[2]->gameObject().GetComponent<engine::RectTransform>(), 0.5f), 0.03f);
   // The medal image shows its colour (or the empty place's slate) in its middle; the time is written.
   EXPECT_FALSE(summary->timeText->GetText().empty());
   EXPECT_GT(BrightShare(*summary->timeText->gameObject().GetComponent<engine::RectTransform>(), 0.8f), 0.03f);
