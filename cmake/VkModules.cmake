@@ -180,7 +180,8 @@ function(_vk_module_closure target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-# Checks that run once every folder is added, so the build cannot leave code out without a word:
+# Runs once every folder is added. Links every test program of the game with the composition root (for
+# its fixture), and checks that the build cannot leave code out without a word:
 # - a .cpp in a folder without its own CMakeLists.txt (nested below a module) that no target compiles;
 # - a VK_COMMAND in a file that is not compiled into `vellimorsk` (not listed under COMMANDS);
 # then writes the sub-command table of `vellimorsk` and the manifest the layer check reads.
@@ -194,6 +195,12 @@ function(vk_check_build)
     get_target_property(type ${t} TYPE)
     if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
       continue()
+    endif()
+    # Tests of the game reach the holders through the composition root's fixture
+    # (tests/game/config/wired_app.h), so every test program there links it.
+    get_target_property(dir ${t} SOURCE_DIR)
+    if(type STREQUAL "EXECUTABLE" AND dir MATCHES "/tests/(game|integration)(/|$)" AND TARGET vk_game_app)
+      target_link_libraries(${t} PRIVATE vk_game_app)
     endif()
     _vk_target_sources(${t} s)
     list(APPEND compiled ${s})

@@ -3,6 +3,8 @@
 //   BM_DemoFrame/<level>: the demo scene at each graphics quality level, with frame blending on as the
 //     demo has it (and off for the default level). cpu_ms is the CPU time of the whole process per frame,
 //     the renderer's threads included: the figure a frame costs a machine without a GPU.
+//   BM_RouteDrive/<level>: the race camera's view along the first map's whole route, by day, 120 frames
+//     (VK_ROUTE_FRAMES) spread evenly over it (the packed maps of the build tree; averages over the route).
 //   BM_FoggedSceneWith50Texts: 200,000 fogged triangles with 50 UI texts.
 // Counters: fps (frames per second over the whole frame, swap included), scene_ms and ui_ms (time per
 // frame in the cameras and in the UI, each waited out on the GPU), layouts (text layouts built per frame
@@ -14,7 +16,9 @@
 #include <sys/resource.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -34,7 +38,13 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_element.h"
+#include "engine/platform/folders.h"
 #include "game/demo/demo_scene.h"
+#include "game/race/info.h"
+#include "game/race/land_look.h"
+#include "game/race/library.h"
+#include "game/race/map_scene.h"
+#include "game/race/stock.h"
 #include "tests/engine/render/virtual_display.h"
 
 namespace vk::engine {
@@ -226,6 +236,81 @@ BENCHMARK(BM_DemoFrame)
     ->Args({3, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A drive along the whole route of the first map (downhill, by day): the race camera's view from 5.5 m
+// behind and 2.1 m above the centreline, moved on evenly so that the frames sample the full route.
+void BM_RouteDrive(benchmark::State& state) {
+  Runtime runtime;
+  std::unique_ptr<Window> window = OpenWindow(state);
+  if (!window) return;
+  window->Pipeline().SetWaitForGpu(false);
+  const int level = static_cast<int>(state.range(0));
+  QualitySettings::SetLevel(level);
+  game::Stock stock;
+  game::MapScene::Built built;
+  const std::filesystem::path folder = Folders::PackedFolder();
+  try {
+    stock.maps = game::Stock::LoadMaps(folder);
+    game::Library::stock = &stock;
+    game::Info::map = 0;
+    game::Info::mapType = game::MapType::Downhill;
+    game::Info::mapSection = 3;
+    game::LandLook::Apply(stock.maps.front().landInfo);
+    built = game::MapScene::Build(folder, stock.maps.front().assetName, 3);
+  } catch (const std::exception& e) {
+    game::Library::stock = nullptr;
+    state.SkipWithError((std::string("the map cannot be read from ") + folder.string() + ": " + e.what()).c_str());
+    return;
+  }
+  const game::RoadLine& line = built.downhill;
+  GameObject& cameraObject = GameObject::Create("Race Camera");
+  cameraObject.SetTag(Camera::kMainCameraTag);
+  Camera& camera = cameraObject.AddComponent<Camera>();
+  camera.SetFieldOfView(60.0f);
+  camera.SetNearClipPlane(0.3f);
+  camera.SetFarClipPlane(static_cast<float>(stock.maps.front().landInfo.fog.distance[1]) + 50.0f);
+  auto place = [&](float at) {
+    game::RoadLine::Point p = line.Sample(at);
+    game::RoadLine::Point ahead = line.Sample(std::min(at + 8.0f, line.Length()));
+    Vector3 forward = Vector3(ahead.position.x - p.position.x, 0, ahead.position.z - p.position.z).Normalized();
+    cameraObject.transform().SetPosition(p.position - forward * 5.5f + Vector3(0, 2.1f, 0));
+    cameraObject.transform().LookAt(ahead.position + Vector3(0, 0.9f, 0));
+  };
+  runtime.AddSystem(*window);
+  place(0.0f);
+  for (int i = 0; i < 10; ++i) runtime.Frame(1.0f / 60.0f);
+  const auto frames = static_cast<float>(state.max_iterations);
+  double cpu = ProcessCpuSeconds();
+  int frame = 0, draws = 0, culled = 0, fogged = 0;
+  double triangles = 0;
+  for (auto _ : state) {
+    place(line.Length() * static_cast<float>(frame++) / frames);
+    runtime.Frame(1.0f / 60.0f);
+    draws += window->Pipeline().LastFrame().drawCalls;
+    culled += window->Pipeline().LastFrame().culled;
+    fogged += window->Pipeline().LastFrame().fogged;
+    triangles += static_cast<double>(window->Pipeline().LastFrame().triangles);
+  }
+  cpu = ProcessCpuSeconds() - cpu;
+  const double n = static_cast<double>(state.iterations());
+  state.counters["cpu_ms"] = cpu * 1000.0 / n;
+  state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+  state.counters["draws"] = draws / n;  // averages over the route
+  state.counters["culled"] = culled / n;
+  state.counters["fogged"] = fogged / n;
+  state.counters["triangles"] = triangles / n;
+  state.SetLabel(QualitySettings::Name(level) + ", " + stock.maps.front().name + ", " +
+                 std::to_string(static_cast<int>(line.Length())) + " m");
+  runtime.RemoveSystem(*window);
+  game::Library::stock = nullptr;
+  QualitySettings::SetLevel(QualitySettings::kDefaultLevel);
+}
+// 120 frames unless VK_ROUTE_FRAMES says otherwise (the test suite's smoke run draws two).
+int RouteFrames() {
+  const char* frames = std::getenv("VK_ROUTE_FRAMES");
+  return frames != nullptr && std::atoi(frames) > 0 ? std::atoi(frames) : 120;
+}
+BENCHMARK(BM_RouteDrive)->DenseRange(0, 3)->Iterations(RouteFrames())->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_50TextsOnly(benchmark::State& state) {
   Runtime runtime;

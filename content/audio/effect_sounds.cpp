@@ -51,7 +51,7 @@ Samples EffectSounds::TyreSqueal() {
       s[i] = static_cast<float>(0.5 * sum * std::clamp(swell, 0.2f, 1.2f) + 0.35 * grit.Process(noise.Next()));
     }
   });
-  Normalize(out, 0.7f);
+  Normalize(out, 0.55f);
   return out;
 }
 

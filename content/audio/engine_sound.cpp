@@ -70,6 +70,10 @@ Samples EngineSound::Render(const EngineVoice& voice) {
   // Linear: the sound is mostly periodic at the loop length, and its pulses line up across the join.
   Samples joined = JoinLoop(kept, loop, fade, false);
   Normalize(joined, 0.85f);
+  float scale = loudness / Rms(joined);
+  if (scale < 1.0f) {
+    for (float& sample : joined) sample *= scale;
+  }
   return joined;
 }
 

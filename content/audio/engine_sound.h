@@ -36,7 +36,11 @@ class EngineSound {
   static constexpr int rate = 44100;
   static constexpr double loopSeconds = 1.5;
 
-  // The seamless loop, normalised to a peak of 0.85.
+  // Every engine is this loud (RMS), whatever its character: the engine leads the mix, and the squeal, the
+  // calls and the music at half volume stay audible over it without the sum clipping.
+  static constexpr float loudness = 0.2f;
+
+  // The seamless loop at that loudness (its peak at most 0.85).
   static Samples Render(const EngineVoice& voice);
   // Samples per engine cycle at the voice's loop speed.
   static size_t CycleSamples(const EngineVoice& voice);

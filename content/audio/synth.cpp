@@ -64,6 +64,12 @@ float Peak(const Samples& samples) {
   return peak;
 }
 
+float Rms(const Samples& samples) {
+  double sum = 0.0;
+  for (float s : samples) sum += static_cast<double>(s) * s;
+  return samples.empty() ? 0.0f : static_cast<float>(std::sqrt(sum / static_cast<double>(samples.size())));
+}
+
 void Normalize(Samples& samples, float peak) {
   float now = Peak(samples);
   if (now <= 0.0f) return;

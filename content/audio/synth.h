@@ -81,5 +81,6 @@ void Normalize(Samples& samples, float peak);
 // Short fades at both ends so a one-shot starts and stops without a click.
 void FadeEnds(Samples& samples, int rate, double seconds = 0.004);
 float Peak(const Samples& samples);
+float Rms(const Samples& samples);
 
 }  // namespace vk::content::audio

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "content/maps/random.h"
 
@@ -273,7 +274,7 @@ struct TileGrid {
 };
 
 MeshBuffer TerrainTile(const MapRecipe& r, const TerrainField& field, const Noise& noise, const TileGrid& g, float x0,
-                       float z0, int step) {
+                       float z0, int step, bool skirts = true) {
   MeshBuffer m;
   const int n = g.cells / step;
   const int row = g.cells + 1;
@@ -322,6 +323,7 @@ MeshBuffer TerrainTile(const MapRecipe& r, const TerrainField& field, const Nois
     }
   }
   // Skirts hang below the edges so neighbours of another level of detail show no cracks.
+  if (!skirts) return m;
   const float skirt = 2.0f * static_cast<float>(step) + 1.0f;
   auto edgeStrip = [&](int ax, int az, int bx, int bz, bool flip) {
     uint32_t top0 = index[static_cast<size_t>(az * (n + 1) + ax)], top1 = index[static_cast<size_t>(bz * (n + 1) + bx)];
@@ -536,6 +538,7 @@ MapContent MapContent::Build(const MapRecipe& recipe, const RoadDesign& road, co
   const int tx0 = static_cast<int>(std::floor((minX - reach) / tileSize)), tx1 = static_cast<int>(std::floor((maxX + reach) / tileSize));
   const int tz0 = static_cast<int>(std::floor((minZ - reach) / tileSize)), tz1 = static_cast<int>(std::floor((maxZ + reach) / tileSize));
   const int cells = static_cast<int>(tileSize / cell);
+  std::set<std::pair<int, int>> fineTiles;
   for (int tz = tz0; tz <= tz1; ++tz) {
     for (int tx = tx0; tx <= tx1; ++tx) {
       float x0 = static_cast<float>(tx) * tileSize, z0 = static_cast<float>(tz) * tileSize;
@@ -549,6 +552,7 @@ MapContent MapContent::Build(const MapRecipe& recipe, const RoadDesign& road, co
         if (d < 160.0f) bits |= SectionsOf(i, road);
       }
       if (nearest > reach + tileSize * 0.71f) continue;
+      fineTiles.insert({tx, tz});
       TileGrid g;
       g.cells = cells;
       const size_t count = static_cast<size_t>((cells + 1) * (cells + 1));
@@ -569,6 +573,11 @@ MapContent MapContent::Build(const MapRecipe& recipe, const RoadDesign& road, co
       out.pieces.push_back({tile + "_L0", TerrainTile(recipe, field, noise, g, x0, z0, 1), bits});
       out.pieces.push_back({tile + "_L1", TerrainTile(recipe, field, noise, g, x0, z0, 2), bits});
       out.pieces.push_back({tile + "_L2", TerrainTile(recipe, field, noise, g, x0, z0, 5), bits});
+      // The car meets a simplified copy of the finest level: a fraction of its triangles to build into
+      // the physics at load, at most 10 cm off the ground that is drawn beside the road, more where only
+      // a car far off it goes.
+      const float tolerance = nearest < 75.0f ? 0.1f : nearest < 115.0f ? 0.3f : 1.0f;
+      out.pieces.push_back({"Collider_" + tile, TerrainTile(recipe, field, noise, g, x0, z0, 1, false).CollisionCopy(tolerance), bits});
 
       // Plants and rocks on a jittered grid, never near the road.
       Random rng(recipe.seed ^ (static_cast<uint64_t>(static_cast<uint32_t>(tx)) << 20) ^ static_cast<uint64_t>(static_cast<uint32_t>(tz)) ^ 0xabcdefull);
@@ -623,9 +632,26 @@ MapContent MapContent::Build(const MapRecipe& recipe, const RoadDesign& road, co
   const int bz0 = static_cast<int>(std::floor((minZ - margin) / block)), bz1 = static_cast<int>(std::floor((maxZ + margin) / block));
   for (int bz = bz0; bz <= bz1; ++bz) {
     for (int bx = bx0; bx <= bx1; ++bx) {
-      out.pieces.push_back({"Far_" + std::to_string(bx) + "_" + std::to_string(bz),
-                            FarBlock(recipe, field, noise, static_cast<float>(bx) * block, static_cast<float>(bz) * block, farCells, farCell),
-                            7});
+      const std::string name = std::to_string(bx) + "_" + std::to_string(bz);
+      MeshBuffer far = FarBlock(recipe, field, noise, static_cast<float>(bx) * block, static_cast<float>(bz) * block, farCells, farCell);
+      // Only a car far off the road reaches the far ground: two metres are close enough there, and under
+      // the fine tiles, where it lies sunk out of sight, it needs none.
+      MeshBuffer reach = far;
+      for (auto& list : reach.indices) {
+        std::vector<uint32_t> kept;
+        for (size_t i = 0; i + 2 < list.size(); i += 3) {
+          bool under = true;
+          for (size_t k = 0; k < 3; ++k) {
+            const Vector3& p = reach.positions[list[i + k]];
+            under = under && fineTiles.count({static_cast<int>(std::floor(p.x / tileSize)), static_cast<int>(std::floor(p.z / tileSize))}) != 0;
+          }
+          if (!under) kept.insert(kept.end(), {list[i], list[i + 1], list[i + 2]});
+        }
+        list = std::move(kept);
+      }
+      MeshBuffer collider = reach.TriangleCount() > 0 ? reach.CollisionCopy(2.0f) : MeshBuffer();
+      if (collider.TriangleCount() > 0) out.pieces.push_back({"Collider_Far_" + name, std::move(collider), 7});
+      out.pieces.push_back({"Far_" + name, std::move(far), 7});
     }
   }
   if (recipe.land.hasWater) {

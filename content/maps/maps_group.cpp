@@ -32,13 +32,15 @@ void WritePieces(const std::filesystem::path& file, const MapRecipe& r, const Ma
   GltfWriter w;
   AddMaterials(w, r);
   for (const MapPiece& p : content.pieces) {
-    bool isCommon = p.sections == 7 && (p.name.rfind("Far_", 0) == 0 || p.name == "Water");
+    bool isCommon = p.sections == 7 && (p.name.rfind("Far_", 0) == 0 || p.name.rfind("Collider_Far_", 0) == 0 || p.name == "Water");
     if (common != isCommon) continue;
     if (!common && (p.sections & mask) == 0) continue;
     if (p.mesh.TriangleCount() == 0) continue;
     // Ground keeps its normals: made from the faces of one tile alone they would show the tiles' seams.
     const bool ground = p.name.rfind("Terrain_", 0) == 0 || p.name.rfind("Far_", 0) == 0;
-    int mesh = w.AddMesh(p.mesh.ToGltf(p.name, ground));
+    GltfMeshData data = p.mesh.ToGltf(p.name, ground);
+    if (p.name.rfind("Collider_", 0) == 0) data.colors.clear();  // never drawn
+    int mesh = w.AddMesh(data);
     w.AddNode(p.name, mesh);
   }
   w.Write(file);

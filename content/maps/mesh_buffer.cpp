@@ -198,4 +198,23 @@ MeshBuffer MeshBuffer::Simplified(float share, float error) const {
   return compact;
 }
 
+MeshBuffer MeshBuffer::CollisionCopy(float metres) const {
+  MeshBuffer out;
+  const auto& src = indices[0];
+  if (src.size() < 3) return out;
+  std::vector<uint32_t> dst(src.size());
+  const float scale = meshopt_simplifyScale(&positions[0].x, positions.size(), sizeof(Vector3));
+  float reached = 0;
+  size_t n = meshopt_simplify(dst.data(), src.data(), src.size(), &positions[0].x, positions.size(), sizeof(Vector3), 0,
+                              metres / std::max(scale, 1e-6f), meshopt_SimplifyLockBorder, &reached);
+  dst.resize(n);
+  std::vector<uint32_t> remap(positions.size(), ~0u);
+  for (uint32_t& i : dst) {
+    if (remap[i] == ~0u) remap[i] = out.Vertex(positions[i], Vector3(), Color(1, 1, 1, 1));
+    i = remap[i];
+  }
+  out.indices[0] = std::move(dst);
+  return out;
+}
+
 }  // namespace vk::content

@@ -47,6 +47,9 @@ struct MeshBuffer {
   GltfMeshData ToGltf(const std::string& name, bool withNormals = false) const;
   // A lighter copy by meshoptimizer's simplifier, keeping about `share` of the triangles.
   MeshBuffer Simplified(float share, float error) const;
+  // The slot-0 triangles simplified (borders kept) until the surface would move by more than `metres`,
+  // positions only: what a collider needs of a smooth surface, a fraction of what is drawn.
+  MeshBuffer CollisionCopy(float metres) const;
 };
 
 }  // namespace vk::content

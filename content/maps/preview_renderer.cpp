@@ -153,6 +153,7 @@ Color Light(const MapRecipe& r, Vector3 normal, Color albedo, int slot, Vector3 
 }
 
 bool Wanted(const std::string& name) {
+  if (name.rfind("Collider_", 0) == 0) return false;
   // The finest level near the start would do, but the middle one keeps the picture cheap to draw.
   if (name.rfind("Terrain_", 0) == 0) return name.size() > 3 && name.substr(name.size() - 3) == "_L1";
   if (name.rfind("Scenery_", 0) == 0) return name.substr(name.size() - 3) == "_L0";

@@ -16,16 +16,6 @@ LogLevel LevelFromEnvironment() {
   return LogLevel::Warning;
 }
 
-LogLevel& CurrentLevel() {
-  static LogLevel level = LevelFromEnvironment();
-  return level;
-}
-
-std::function<void(LogLevel, std::string_view)>& Sink() {
-  static std::function<void(LogLevel, std::string_view)> sink;
-  return sink;
-}
-
 const char* LevelName(LogLevel level) {
   switch (level) {
     case LogLevel::Error: return "error";
@@ -38,13 +28,12 @@ const char* LevelName(LogLevel level) {
 
 }  // namespace
 
-void Log::SetLevel(LogLevel level) { CurrentLevel() = level; }
-LogLevel Log::Level() { return CurrentLevel(); }
-void Log::SetSink(std::function<void(LogLevel, std::string_view)> sink) { Sink() = std::move(sink); }
+void Log::SetLevelFromEnvironment() { level_ = LevelFromEnvironment(); }
+void Log::SetSink(std::function<void(LogLevel, std::string_view)> sink) { sink_ = std::move(sink); }
 
 void Log::Write(LogLevel level, std::string_view message) {
-  if (Sink()) {
-    Sink()(level, message);
+  if (sink_) {
+    sink_(level, message);
     return;
   }
   std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());

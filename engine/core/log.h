@@ -1,6 +1,7 @@
 #pragma once
-// Process-wide logging to standard error. The level comes from VK_LOG_LEVEL (error, warning, info, debug)
-// or SetLevel; the default is warning so headless runs and tests stay quiet.
+// Process-wide logging to standard error. The level is warning (headless runs and tests stay quiet) until
+// SetLevel, or SetLevelFromEnvironment, which the composition root calls: VK_LOG_LEVEL is one of error,
+// warning, info, debug.
 
 #include <functional>
 #include <sstream>
@@ -13,8 +14,9 @@ enum class LogLevel { Error = 0, Warning = 1, Info = 2, Debug = 3 };
 
 class Log {
  public:
-  static void SetLevel(LogLevel level);
-  static LogLevel Level();
+  static void SetLevel(LogLevel level) { level_ = level; }
+  static void SetLevelFromEnvironment();
+  static LogLevel Level() { return level_; }
   static bool Enabled(LogLevel level) { return level <= Level(); }
   static void Write(LogLevel level, std::string_view message);
   // Tests capture lines by replacing the sink; an empty function restores standard error.
@@ -30,6 +32,9 @@ class Log {
   static void Debug(const Args&... args) { Emit(LogLevel::Debug, args...); }
 
  private:
+  static inline LogLevel level_ = LogLevel::Warning;
+  static inline std::function<void(LogLevel, std::string_view)> sink_;
+
   template <class... Args>
   static void Emit(LogLevel level, const Args&... args) {
     if (!Enabled(level)) return;

@@ -1,6 +1,8 @@
 #include "engine/render/gltf_mesh_reader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include <tiny_gltf.h>
 
@@ -13,21 +15,39 @@ struct View {
   size_t count = 0;
 };
 
-View Access(const tinygltf::Model& model, int index, int type, const std::string& where) {
+const tinygltf::Accessor& AccessorAt(const tinygltf::Model& model, int index, const std::string& where) {
   if (index < 0 || static_cast<size_t>(index) >= model.accessors.size()) throw GltfReadError(where + ": no such accessor");
-  const auto& a = model.accessors[static_cast<size_t>(index)];
-  if (a.type != type) throw GltfReadError(where + ": accessor " + std::to_string(index) + " has the wrong type");
+  return model.accessors[static_cast<size_t>(index)];
+}
+
+// The elements of accessor `index`, which must be of `type` with one of `components`; every element
+// read lies inside its buffer, whatever the file's offsets, strides and counts say.
+View Access(const tinygltf::Model& model, int index, int type, std::initializer_list<int> components,
+            const std::string& where) {
+  const auto& a = AccessorAt(model, index, where);
+  const std::string named = where + ": accessor " + std::to_string(index);
+  if (a.type != type) throw GltfReadError(named + " has the wrong type");
+  if (std::find(components.begin(), components.end(), a.componentType) == components.end()) {
+    throw GltfReadError(named + " has the wrong component type");
+  }
   if (a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= model.bufferViews.size()) {
-    throw GltfReadError(where + ": accessor " + std::to_string(index) + " has no buffer view");
+    throw GltfReadError(named + " has no buffer view");
   }
   const auto& v = model.bufferViews[static_cast<size_t>(a.bufferView)];
-  const auto& b = model.buffers.at(static_cast<size_t>(v.buffer));
-  size_t element = static_cast<size_t>(tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType)) *
-                                       tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type)));
-  size_t stride = v.byteStride != 0 ? v.byteStride : element;
-  size_t offset = v.byteOffset + a.byteOffset;
-  if (a.count > 0 && offset + stride * (a.count - 1) + element > b.data.size()) {
-    throw GltfReadError(where + ": accessor " + std::to_string(index) + " reaches past its buffer");
+  if (v.buffer < 0 || static_cast<size_t>(v.buffer) >= model.buffers.size()) {
+    throw GltfReadError(named + ": its buffer view names no buffer");
+  }
+  const auto& b = model.buffers[static_cast<size_t>(v.buffer)];
+  const size_t element = static_cast<size_t>(tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType)) *
+                                             tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type)));
+  const size_t stride = v.byteStride != 0 ? v.byteStride : element;
+  if (stride < element) throw GltfReadError(named + " has elements longer than their stride");
+  const size_t size = b.data.size();
+  if (v.byteOffset > size || a.byteOffset > size - v.byteOffset) throw GltfReadError(named + " reaches past its buffer");
+  const size_t offset = v.byteOffset + a.byteOffset;
+  // Checked as divisions so that no product can wrap.
+  if (a.count > 0 && (size - offset < element || (a.count - 1) > (size - offset - element) / stride)) {
+    throw GltfReadError(named + " reaches past its buffer");
   }
   return {b.data.data() + offset, stride, a.count};
 }
@@ -98,13 +118,13 @@ GltfFile GltfFile::Read(const std::filesystem::path& file) {
         uint32_t base = static_cast<uint32_t>(vertices.size());
         if (pos->second != positionAccessor) {
           positionAccessor = pos->second;
-          View v = Access(model, pos->second, TINYGLTF_TYPE_VEC3, where);
+          View v = Access(model, pos->second, TINYGLTF_TYPE_VEC3, {TINYGLTF_COMPONENT_TYPE_FLOAT}, where);
           for (size_t i = 0; i < v.count; ++i) {
             const unsigned char* e = v.data + i * v.stride;
             vertices.emplace_back(-ReadFloat(e), ReadFloat(e + 4), ReadFloat(e + 8));
           }
           if (auto nrm = p.attributes.find("NORMAL"); nrm != p.attributes.end()) {
-            View nv = Access(model, nrm->second, TINYGLTF_TYPE_VEC3, where);
+            View nv = Access(model, nrm->second, TINYGLTF_TYPE_VEC3, {TINYGLTF_COMPONENT_TYPE_FLOAT}, where);
             if (nv.count != v.count) throw GltfReadError(where + ": NORMAL and POSITION differ in length");
             for (size_t i = 0; i < nv.count; ++i) {
               const unsigned char* e = nv.data + i * nv.stride;
@@ -112,8 +132,12 @@ GltfFile GltfFile::Read(const std::filesystem::path& file) {
             }
           }
           if (auto col = p.attributes.find("COLOR_0"); col != p.attributes.end()) {
-            const auto& acc = model.accessors.at(static_cast<size_t>(col->second));
-            View cv = Access(model, col->second, acc.type, where);
+            const auto& acc = AccessorAt(model, col->second, where);
+            if (acc.type != TINYGLTF_TYPE_VEC3 && acc.type != TINYGLTF_TYPE_VEC4) {
+              throw GltfReadError(where + ": COLOR_0 must have three or four components");
+            }
+            View cv = Access(model, col->second, acc.type,
+                             {TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_COMPONENT_TYPE_FLOAT}, where);
             if (cv.count != v.count) throw GltfReadError(where + ": COLOR_0 and POSITION differ in length");
             int comps = acc.type == TINYGLTF_TYPE_VEC4 ? 4 : 3;
             for (size_t i = 0; i < cv.count; ++i) {
@@ -136,8 +160,11 @@ GltfFile GltfFile::Read(const std::filesystem::path& file) {
         }
         std::vector<uint32_t> indices;
         if (p.indices >= 0) {
-          const auto& acc = model.accessors.at(static_cast<size_t>(p.indices));
-          View iv = Access(model, p.indices, TINYGLTF_TYPE_SCALAR, where);
+          const auto& acc = AccessorAt(model, p.indices, where);
+          View iv = Access(model, p.indices, TINYGLTF_TYPE_SCALAR,
+                           {TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
+                            TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE},
+                           where);
           indices.reserve(iv.count);
           for (size_t i = 0; i < iv.count; ++i) {
             const unsigned char* e = iv.data + i * iv.stride;
@@ -162,6 +189,13 @@ GltfFile GltfFile::Read(const std::filesystem::path& file) {
         }
         lists.push_back(std::move(indices));
         info.materials.push_back(p.material);
+      }
+      // Primitives with their own vertices must all bring normals and colours, or none.
+      if (!normals.empty() && normals.size() != vertices.size()) {
+        throw GltfReadError(where + ": some primitives have normals and some do not");
+      }
+      if (!colors.empty() && colors.size() != vertices.size()) {
+        throw GltfReadError(where + ": some primitives have COLOR_0 and some do not");
       }
       mesh->SetVertices(std::move(vertices));
       if (!normals.empty()) mesh->SetNormals(std::move(normals));

@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio_error.h"
 #include "engine/audio/audio_system.h"
+#include "game/config/trace_writer.h"
 
 namespace vk::game {
 
@@ -24,7 +25,8 @@ WaveFileOutput::WaveFileOutput(const std::filesystem::path& file, float frameSec
   ::setenv("ALSOFT_CONF", config.c_str(), 1);
   ::setenv("ALSOFT_DRIVERS", "wave", 1);
   system = std::make_unique<engine::AudioSystem>();
-  next = std::chrono::steady_clock::now();
+  opened = std::chrono::steady_clock::now();
+  next = opened;
 }
 
 WaveFileOutput::~WaveFileOutput() {
@@ -37,8 +39,13 @@ void WaveFileOutput::PollInput() {
   // Each frame takes at least its length. A slow frame (a scene load) is not made up for by rushing the
   // ones after it, which would squeeze their sound together.
   auto now = std::chrono::steady_clock::now();
+  bool late = now - next > std::chrono::duration<double>(lateSeconds);
   if (next < now) next = now;
   std::this_thread::sleep_until(next);
+  if (late || !synced) {
+    synced = true;
+    TraceWriter::Write("audio", {{"seconds", std::chrono::duration<double>(next - opened).count()}});
+  }
   next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
 }
 

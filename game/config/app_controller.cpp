@@ -1,9 +1,8 @@
 #include "game/config/app_controller.h"
 
-#include <ctime>
-
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/platform/clock.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "game/config/app_services.h"
@@ -16,14 +15,7 @@ int32_t AppController::RunId() const { return services_ != nullptr ? services_->
 
 uint8_t AppController::Version() const { return services_ != nullptr ? services_->ReadAppVersion() : 0; }
 
-std::string AppController::Date() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
-}
+std::string AppController::Date() { return engine::Clock::Today(); }
 
 void AppController::Awake() {
   engine::Time::SetTimeScale(Engine::timeScale);

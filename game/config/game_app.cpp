@@ -5,6 +5,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include <SDL2/SDL_misc.h>
+
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -24,6 +26,7 @@
 #include "game/config/script_player.h"
 #include "game/config/trace_writer.h"
 #include "game/menu/account.h"
+#include "game/menu/main_menu.h"
 #include "game/online/request.h"
 #include "game/online/server_helper.h"
 #include "game/online/web_server.h"
@@ -198,8 +201,12 @@ GameApp::~GameApp() {
 
 void GameApp::BuildMenuScene() {
   // The menu scene makes the application object when it is the first scene of the process.
-  engine::GameObject& menu = engine::GameObject::Create("MainMenu");
   if (Scene::IsFirstScene()) engine::Instantiate(*appTemplate_);
+  if (mainMenu_) {
+    MainMenu::BuildScene();
+    return;
+  }
+  engine::GameObject& menu = engine::GameObject::Create("MainMenu");
   menu.AddComponent<MenuStartup>(menuStart_);
 }
 
@@ -214,6 +221,9 @@ void GameApp::Boot() {
     if (SoundController* sound = SoundController::Instance()) sound->Play(SoundBank::Get("level_up"));
   };
   MainMenu::Account::postHighscore = [](int32_t mapId, int32_t time) { ServerHelper::SetHighscore(Request(), mapId, time); };
+  // Links open in the system browser only when there is a screen to come back to.
+  MainMenu::openLink = nullptr;
+  if (window_) MainMenu::openLink = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
   // The first scene is shown before any Scene::Load, so Scene::current stays Editor until one.
   scenes.LoadScene(static_cast<int>(SceneName::Menu));
   runtime_->Frame(0.0f);

@@ -74,6 +74,9 @@ class GameApp {
   // What the menu scene does each time it has started; until the main menu exists the play command
   // opens a race from here.
   void SetMenuStart(std::function<void()> start) { menuStart_ = std::move(start); }
+  // The menu scene is the main menu the player meets (the play command); without it the menu scene
+  // only does the start-up bookkeeping and then what SetMenuStart gave (tools and tests).
+  void UseMainMenu() { mainMenu_ = true; }
 
  private:
   class Screenshots;
@@ -95,6 +98,7 @@ class GameApp {
   std::unique_ptr<Screenshots> screenshots_;
   std::unique_ptr<WaveFileOutput> waveOut_;  // --audio-out
   std::function<void()> menuStart_;
+  bool mainMenu_ = false;
 };
 
 }  // namespace vk::game

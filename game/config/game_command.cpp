@@ -9,25 +9,23 @@
 #include "engine/render/window.h"
 #include "game/config/command.h"
 #include "game/config/game_app.h"
-#include "game/config/profile_services.h"
+#include "game/config/app_wiring.h"
 #include "game/config/run_options.h"
-#include "game/race/race_run.h"
 
 namespace vk::game {
 namespace {
 
 int RunPlay(const std::vector<std::string>& args) {
   RunOptions options = RunOptions::Parse(args);
-  auto services = MakeProfileServices();
+  AppWiring wiring;
   std::unique_ptr<GameApp> app;
   try {
-    app = std::make_unique<GameApp>(services.get(), options);
+    app = std::make_unique<GameApp>(&wiring.Services(), options);
   } catch (const engine::WindowError& e) {
     std::fprintf(stderr, "error: %s\n(no display? try: vellimorsk play --headless)\n", e.what());
     return 1;
   }
-  // Until the main menu exists the menu scene opens a race of the first map.
-  app->SetMenuStart(RaceRun::PlayStandIn());
+  app->UseMainMenu();
   app->Boot();
   GameApp::Report report = app->Run();
   if (options.headless) std::printf("%s\n", GameApp::Describe(report).c_str());

@@ -1,5 +1,6 @@
 #pragma once
-// The application services backed by the stored profile, the preferences and the online account.
+// The application services backed by the stored profile, the preferences and the online account, with the
+// whole process wired for them: a forwarding form of AppWiring for callers that only keep the services.
 
 #include <memory>
 
@@ -7,9 +8,9 @@
 
 namespace vk::game {
 
-// Opens the player's preference store under the user data folder, points Storage at it and at the packed
-// folder, and wires the online services (settings, word list, protected sign-in storage). Throws when the
-// folder or the store cannot be opened (the error says which and why); online problems only switch it off.
+// Wires the process as AppWiring() does (the player's folders, store, clock and online services) for as
+// long as the returned services live. Throws when the folder or the store cannot be opened (the error
+// says which and why); online problems only switch it off.
 std::unique_ptr<IAppServices> MakeProfileServices();
 
 }  // namespace vk::game

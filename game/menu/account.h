@@ -15,6 +15,7 @@
 #include "engine/core/routine.h"
 #include "engine/scene/template.h"
 #include "game/progression/exp.h"
+#include "game/menu/main_menu.h"
 #include "game/race/i_account_window.h"
 #include "game/ui/window.h"
 
@@ -29,12 +30,8 @@ namespace vk::game {
 
 class StyledButton;
 
-class MainMenu {
- public:
-  class Account;
-};
 
-class MainMenu::Account : public engine::Behaviour<MainMenu::Account, Window>, public IAccountWindow {
+class MainMenu::Account : public engine::Behaviour<MainMenu::Account, MainMenu::Window>, public IAccountWindow {
  public:
   static constexpr float barSeconds = 0.5f;
   static constexpr float pauseSeconds = 0.5f;

@@ -1,10 +1,10 @@
 #include "game/progression/progress.h"
 
-#include <ctime>
 #include <filesystem>
 #include <limits>
 
 #include "engine/core/log.h"
+#include "engine/platform/clock.h"
 #include "game/config/engine.h"
 #include "game/persistence/storage.h"
 #include "game/progression/award.h"
@@ -40,11 +40,7 @@ void Report(const std::string& problem, std::string_view storedText, const char*
   engine::Log::Error("Progress: ", problem);
   Current().loadProblems.push_back(problem);
   try {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string stamp = engine::Clock::LocalText("%Y%m%d-%H%M%S");
     std::string name = std::string("Backup/") + backupName + "-" + stamp;
     // Never over an earlier copy: two damaged loads within a second get their own files.
     for (int n = 2; std::filesystem::exists(Storage::TxtPath(name)); ++n) {
@@ -229,14 +225,7 @@ uint8_t Progress::LeftDailyRewards() { return Current().leftDailyRewards; }
 
 void Progress::SetLeftDailyRewardsCount(uint8_t count) { Current().leftDailyRewards = count; }
 
-std::string Progress::Today() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
-}
+std::string Progress::Today() { return engine::Clock::Today(); }
 
 void Progress::SetLeftDailyRewards(std::string_view date, const std::function<void()>& updateText) {
   SetLeftDailyRewards(date, Today(), updateText);

@@ -10,10 +10,7 @@ namespace vk::game {
 
 ProgressionServices::ProgressionServices(std::function<void()> abortAllConnections,
                                          std::function<void()> signInStoredAccount)
-    : abortAllConnections(std::move(abortAllConnections)), signInStoredAccount(std::move(signInStoredAccount)) {
-  // The speed unit follows the measure preference.
-  Region::SetMeasureSource([] { return static_cast<Region::MeasureUnit>(Preference::measureUnit); });
-}
+    : abortAllConnections(std::move(abortAllConnections)), signInStoredAccount(std::move(signInStoredAccount)) {}
 
 int32_t ProgressionServices::ReadRunId() { return Storage::Get(IntCell::RunId); }
 void ProgressionServices::WriteRunId(int32_t runId) { Storage::Set(IntCell::RunId, runId); }

@@ -4,13 +4,8 @@
 // with the remembered account) belong to the online module and are handed in as functions; without them
 // those two steps do nothing.
 //
-// Wiring, once, in the composition root before the menu scene starts:
-//   Storage::SetStore(std::make_unique<engine::SqlitePreferenceStore>(
-//       engine::Folders::UserDataFolder() / engine::SqlitePreferenceStore::fileName));
-//   Storage::SetFolders(engine::Folders::UserDataFolder(), engine::Folders::PackedFolder());
-//   Progress::SetSelectionSource(...);    // from the race selection
-//   Progress::SetMapUniqueIdSource(...);  // from the map data
-//   AppController::SetServices(new ProgressionServices(...));
+// The composition root (game/config/app_wiring.h) makes one after wiring Storage and hands it to the
+// application object.
 
 #include <functional>
 

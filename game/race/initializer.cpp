@@ -112,7 +112,7 @@ void Initializer::OnEnd() {
     if (driver) {
       control->Begin(driver(*car), *car);
     } else {
-      control->Begin(Control::TouchFactory{}, *car);
+      control->Begin(UI::TouchFactory(), *car);
     }
   }
   if (controller != nullptr) controller->Begin();

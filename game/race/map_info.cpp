@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "game/race/info.h"
@@ -51,6 +53,36 @@ void ReadType(const nlohmann::json& medals, const char* direction, MapInfo::Type
 }
 
 }  // namespace
+
+void MapInfo::ReadMedalTimes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return;
+  const std::string where = "the medal times " + file.string();
+  nlohmann::json json;
+  try {
+    json = nlohmann::json::parse(in);
+  } catch (const nlohmann::json::exception& e) {
+    throw MapDataError(where + " are not valid JSON: " + e.what());
+  }
+  if (!json.is_object()) throw MapDataError(where + ": the file must hold a JSON object");
+  MapInfo read = *this;
+  ReadType(json, "downhill", read.downhill, where);
+  ReadType(json, "hillclimb", read.uphill, where);
+  for (const Type* type : {&read.downhill, &read.uphill}) {
+    for (int s = 0; s < 4; ++s) {
+      const auto& t = type->GetSectionById(s).times;
+      bool falling = t[0] > t[1] && t[1] > t[2] && t[2] > t[3] && t[3] > 0;
+      bool unset = t[0] == 0 && t[1] == 0 && t[2] == 0 && t[3] == 0;
+      if (!falling && !unset) {
+        throw MapDataError(where + ": section " + std::string(1, SectionLetter(s)) + " of " +
+                           (type == &read.downhill ? "downhill" : "hillclimb") +
+                           " needs times falling from bronze to platinum");
+      }
+    }
+  }
+  downhill = read.downhill;
+  uphill = read.uphill;
+}
 
 MapInfo MapInfo::FromJson(const nlohmann::json& json, const std::string& assetName, const LandInfo& land) {
   const std::string where = "map \"" + assetName + "\"";

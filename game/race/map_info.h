@@ -58,6 +58,11 @@ class MapInfo {
 
   // Throws MapDataError naming the map and the field. `land` is the record named by its "land" field.
   static MapInfo FromJson(const nlohmann::json& json, const std::string& assetName, const LandInfo& land);
+  // The generated medal times (medals/<asset>.json of the packed folder, made with the built-in ghosts
+  // by the content build) in place of the record's own: {"downhill": {"A": [bronze, silver, gold,
+  // platinum], ...}, "hillclimb": {...}}. A missing file leaves the times as they are. Throws
+  // MapDataError for a damaged file or times that do not fall from bronze to platinum.
+  void ReadMedalTimes(const std::filesystem::path& file);
 };
 
 }  // namespace vk::game

@@ -78,8 +78,14 @@ class PieceBuilder {
         Solid(n, *barriers_, node, materials, MapLayer::barrier, {0});
       } else if (StartsWith(n, "Posts_")) {
         Visual(n, *barriers_, node, materials, MapLayer::scenery);
+      } else if (StartsWith(n, "Collider_")) {
+        // The ground's collision copy: simplified at generation, never drawn.
+        GameObject& o = GameObject::Create(n, StartsWith(n, "Collider_Far_") ? &far_->transform() : &terrain_->transform());
+        o.transform().SetLocalPosition(node.translation);
+        o.SetLayer(MapLayer::terrain);
+        Collide(o, node, {0});
       } else if (StartsWith(n, "Far_")) {
-        Solid(n, *far_, node, materials, MapLayer::terrain, {0});
+        Visual(n, *far_, node, materials, MapLayer::terrain);
       } else if (StartsWith(n, "Terrain_") || StartsWith(n, "Scenery_")) {
         Tiled(node, materials);
       } else {
@@ -197,7 +203,6 @@ class PieceBuilder {
     if (!scenery) {
       r.SetShadowCasting(engine::ShadowCastingMode::Off);
       if (level == 0) {
-        Collide(r.gameObject(), node, {0});
         tile.centre = root_.transform().TransformPoint(node.mesh->GetBounds().center);
       }
     }

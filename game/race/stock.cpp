@@ -48,6 +48,7 @@ std::vector<MapInfo> Stock::LoadMaps(const std::filesystem::path& dataFolder) {
       known = lands.emplace(landId, LandInfo::Load(dataFolder / "lands" / (landId + ".json"))).first;
     }
     MapInfo map = MapInfo::FromJson(json, asset, known->second);
+    map.ReadMedalTimes(dataFolder / "medals" / (asset + ".json"));
     if (!ids.insert(map.uniqueId).second) {
       throw MapDataError("map \"" + asset + "\": the unique id " + std::to_string(map.uniqueId) + " is used twice");
     }

@@ -1,6 +1,15 @@
 #include "game/race/ui.h"
 
+#include <SDL2/SDL_touch.h>
+
+#include <algorithm>
+
 #include "engine/core/time.h"
+#include "engine/input/input_mapping.h"
+#include "engine/input/input_system.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui_element.h"
 #include "engine/render/render_texture.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/template.h"
@@ -188,6 +197,151 @@ void UI::ShowPenalty(int value) {
   }
   penalty->SetText("+" + std::to_string(value) + " s");
   FadeOut(*penalty, 0.5f, 1.0f);
+}
+
+}  // namespace vk::game
+
+namespace vk::game {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector2;
+
+// A pedal or arrow button of a touch layout: a translucent rounded square with its icon and word,
+// anchored to a corner of the screen.
+GameObject& TouchButton(engine::Transform& parent, const std::string& name, Vector2 anchor, Vector2 size,
+                        Vector2 position, UiIcon icon, const std::string& word) {
+  GameObject& o = engine::UiElement::Create(name, &parent, anchor, size, position);
+  engine::Image& body = o.AddComponent<engine::Image>(engine::Color{0.06f, 0.08f, 0.13f, 0.45f});
+  body.SetSprite(UiSprites::Rounded());
+  body.SetType(engine::Image::Type::Sliced);
+  body.SetRaycastTarget(false);
+  GameObject& edge = UiStyle::Stretched(o.transform(), "Edge");
+  engine::Image& ring = edge.AddComponent<engine::Image>(engine::Color{1.0f, 1.0f, 1.0f, 0.35f});
+  ring.SetSprite(UiSprites::Outline());
+  ring.SetType(engine::Image::Type::Sliced);
+  ring.SetRaycastTarget(false);
+  UiStyle::Icon(o.transform(), "Icon", icon, std::min(size.x, size.y) * 0.42f, {0.0f, word.empty() ? 0.0f : 18.0f},
+                engine::Color{1.0f, 1.0f, 1.0f, 0.85f});
+  if (!word.empty()) {
+    UiStyle::Label(o.transform(), "Word", word, UiTextSize::Caption, {size.x, 36.0f}, {0.0f, -size.y * 0.5f + 30.0f},
+                   engine::TextAnchor::MiddleCenter, engine::Color{1.0f, 1.0f, 1.0f, 0.8f}, true);
+  }
+  return o;
+}
+
+// Pedals at the bottom right: the gas in the corner with the handbrake above it, the brake beside it.
+void Pedals(engine::Transform& root) {
+  TouchButton(root, "Gas", {1.0f, 0.0f}, {250.0f, 330.0f}, {-165.0f, 205.0f}, UiIcon::ChevronUp, "GAS");
+  TouchButton(root, "HandBrake", {1.0f, 0.0f}, {250.0f, 190.0f}, {-165.0f, 500.0f}, UiIcon::Pause, "HAND");
+  TouchButton(root, "Brake", {1.0f, 0.0f}, {230.0f, 250.0f}, {-430.0f, 165.0f}, UiIcon::ChevronDown, "BRAKE");
+}
+
+// A ring with a mark at its top: the pad's start, or the wheel.
+GameObject& Ring(engine::Transform& parent, const std::string& name, float size, bool spokes) {
+  GameObject& o = engine::UiElement::Create(name, &parent, {0.0f, 0.0f}, {size, size}, {0.0f, 0.0f});
+  engine::Image& ring = o.AddComponent<engine::Image>(engine::Color{1.0f, 1.0f, 1.0f, 0.55f});
+  ring.SetSprite(UiSprites::Outline());
+  ring.SetType(engine::Image::Type::Sliced);
+  ring.SetRaycastTarget(false);
+  if (spokes) {
+    GameObject& bar = engine::UiElement::Create("Spoke", &o.transform(), {0.5f, 0.5f}, {size - 20.0f, 14.0f}, {0.0f, 0.0f});
+    bar.AddComponent<engine::Image>(engine::Color{1.0f, 1.0f, 1.0f, 0.45f}).SetRaycastTarget(false);
+    GameObject& top = engine::UiElement::Create("Top", &o.transform(), {0.5f, 1.0f}, {22.0f, 40.0f}, {0.0f, -24.0f});
+    top.AddComponent<engine::Image>(UiColors::Accent).SetRaycastTarget(false);
+  } else {
+    UiStyle::Icon(o.transform(), "Up", UiIcon::ChevronUp, 44.0f, {0.0f, size * 0.5f + 30.0f},
+                  engine::Color{1.0f, 1.0f, 1.0f, 0.6f});
+    UiStyle::Icon(o.transform(), "Down", UiIcon::ChevronDown, 44.0f, {0.0f, -size * 0.5f - 30.0f},
+                  engine::Color{1.0f, 1.0f, 1.0f, 0.6f});
+  }
+  o.SetActive(false);
+  return o;
+}
+
+}  // namespace
+
+TouchControl::Layout UI::CreateTouchLayout(Preference::Control scheme) {
+  TouchControl::Layout layout;
+  if (game == nullptr) return layout;
+  if (scheme != Preference::Control::Recommend && scheme != Preference::Control::Arrows &&
+      scheme != Preference::Control::Wheel) {
+    return layout;
+  }
+  GameObject& root = UiStyle::Stretched(game->transform(), "Touch");
+  engine::Transform& r = root.transform();
+  if (scheme == Preference::Control::Recommend) {
+    Ring(r, "Pad", 150.0f, false);
+  } else if (scheme == Preference::Control::Arrows) {
+    GameObject& arrows = UiStyle::Stretched(r, "Arrows");
+    TouchButton(arrows.transform(), "Left", {0.0f, 0.0f}, {230.0f, 250.0f}, {155.0f, 165.0f}, UiIcon::ChevronLeft, "");
+    TouchButton(arrows.transform(), "Right", {0.0f, 0.0f}, {230.0f, 250.0f}, {405.0f, 165.0f}, UiIcon::ChevronRight, "");
+    Pedals(r);
+  } else {
+    Ring(r, "Wheel", 300.0f, true);
+    Pedals(r);
+  }
+  layout.root = &root;
+  engine::WeakHandle<GameObject> handle = root.Handle();
+  layout.child = [handle](const std::string& path) -> GameObject* {
+    GameObject* o = handle.Get();
+    engine::Transform* t = o != nullptr ? o->transform().Find(path) : nullptr;
+    return t != nullptr ? &t->gameObject() : nullptr;
+  };
+  engine::Canvas* display = canvas != nullptr ? canvas->gameObject().GetComponentInParent<engine::Canvas>() : nullptr;
+  if (display == nullptr) display = gameObject().GetComponentInParent<engine::Canvas>();
+  layout.screenRect = [handle, display](const std::string& path) {
+    GameObject* o = handle.Get();
+    engine::Transform* t = o != nullptr ? o->transform().Find(path) : nullptr;
+    auto* rt = t != nullptr ? t->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    if (rt == nullptr || display == nullptr) return engine::Rect();
+    engine::Canvas::ForceUpdateCanvases();
+    engine::Vector3 corners[4];
+    rt->GetCanvasCorners(corners);
+    Vector2 low = display->CanvasToScreen({corners[0].x, corners[0].y});
+    Vector2 high = display->CanvasToScreen({corners[2].x, corners[2].y});
+    return engine::Rect::MinMax(low.x, low.y, high.x, high.y);
+  };
+  layout.place = [display](GameObject& child, Vector2 screen) {
+    auto* rt = child.GetComponent<engine::RectTransform>();
+    if (rt == nullptr || display == nullptr) return;
+    // Anchored at the bottom-left corner: canvas units from there.
+    Vector2 fromCentre = display->ScreenToCanvas(screen);
+    Vector2 size = display->Size();
+    rt->SetAnchoredPosition(fromCentre + size * 0.5f);
+  };
+  return layout;
+}
+
+Control::TouchFactory UI::TouchFactory() {
+  return [](Preference::Control scheme) -> std::unique_ptr<IControl> {
+    UI* ui = Library::ui;
+    TouchControl::LayoutFactory layouts = [ui](Preference::Control s) {
+      return ui != nullptr ? ui->CreateTouchLayout(s) : TouchControl::Layout{};
+    };
+    auto touch = std::make_unique<TouchControl>(scheme, layouts, [] {
+      if (Library::controller != nullptr) Library::controller->Pause();
+    });
+    engine::InputSystem* input = engine::InputSystem::Current();
+    if (SDL_GetNumTouchDevices() <= 0) {
+      // A computer: the mouse is the finger while this control lives, and the keys drive as well.
+      touch->SetCompanion(Control::Create(Preference::Control::Keyboard, {}));
+      if (input != nullptr && !input->Mapping().SimulateTouchWithMouse()) {
+        engine::InputMapping mapping = input->Mapping();
+        mapping.SetSimulateTouchWithMouse(true);
+        input->SetMapping(mapping);
+        touch->SetOnDestroy([] {
+          if (engine::InputSystem* current = engine::InputSystem::Current()) {
+            engine::InputMapping restored = current->Mapping();
+            restored.SetSimulateTouchWithMouse(false);
+            current->SetMapping(restored);
+          }
+        });
+      }
+    }
+    return touch;
+  };
 }
 
 }  // namespace vk::game

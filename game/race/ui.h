@@ -14,6 +14,8 @@
 
 #include "engine/core/routine.h"
 #include "engine/scene/component.h"
+#include "game/input/control.h"
+#include "game/input/touch_control.h"
 #include "game/online/i_connection_controller.h"
 #include "game/progression/exp.h"
 
@@ -52,6 +54,14 @@ class UI : public engine::Behaviour<UI>, public IConnectionController {
   void PrepareForTouch();
   // A copy of a template inside the in-game window (touch controls place themselves with it).
   engine::GameObject& CreateInGameWindow(const engine::Template& windowTemplate);
+  // The on-screen layout of a touch scheme inside the in-game window: Recommend the pad marker "Pad";
+  // Arrows the children "Arrows/Left", "Arrows/Right", "Gas", "Brake" and "HandBrake"; Wheel the wheel
+  // "Wheel" and the three pedals. The other schemes have none (an empty layout).
+  TouchControl::Layout CreateTouchLayout(Preference::Control scheme);
+  // What the race's input controller makes for a touch scheme: the touch control over this display's
+  // layout, its corner pausing the race. On a computer without a touch screen the mouse is its finger
+  // and the keyboard drives alongside.
+  static Control::TouchFactory TouchFactory();
   // Once per frame while the race runs: speedometer and clock.
   void RunUpdate();
 

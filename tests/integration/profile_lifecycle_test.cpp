@@ -1,68 +1,56 @@
-// The application object against the real stored profile: a SQLite preference store in a temporary
-// user folder, as a player's machine has it.
+// The wired application against the real stored profile: a SQLite preference store in a temporary user
+// folder, as a player's machine has it, with each run of the game wired and unwired by the composition
+// root as `main` does.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
-#include "engine/platform/sqlite_preference_store.h"
+#include "engine/platform/clock.h"
+#include "game/config/app_wiring.h"
 #include "game/config/game_app.h"
 #include "game/config/region.h"
+#include "game/config/scene.h"
 #include "game/persistence/storage.h"
+#include "game/progression/award.h"
 #include "game/progression/preference.h"
 #include "game/progression/progress.h"
-#include "game/progression/progression_services.h"
+#include "tests/game/config/wired_app.h"
 
 namespace vk::game {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ProfileLifecycleTest : public ::testing::Test {
+class ProfileLifecycleTest : public testing::WiredApp {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vk-profile-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-    OpenStore();
-  }
-  void TearDown() override {
-    Storage::SetStore(nullptr);
-    Progress::Reset();
-    Region::SetMeasureSource(nullptr);
-    Region::SetMeasure(Region::MeasureUnit::KM);
-    fs::remove_all(folder);
-  }
-  // A fresh process's view of the store: reopen the file and forget what the statics held.
-  void OpenStore() {
-    Progress::Reset();
-    Storage::SetStore(std::make_unique<engine::SqlitePreferenceStore>(folder / "preferences.sqlite"));
-    Storage::SetFolders(folder, folder / "packed");
+    WiredApp::SetUp();
+    Restart();  // on the SQLite store
   }
   // Boots the game, runs a few frames and quits the way the platform says goodbye.
   void RunOnce() {
-    ProgressionServices services;
-    GameApp app(&services);
+    GameApp app(&wiring->Services());
     app.Boot();
     app.RunHeadless(5, 0.02f);
   }
-
-  fs::path folder;
+  fs::path User() const { return root / "user"; }
 };
 
 TEST_F(ProfileLifecycleTest, FirstRunCreatesTheProfileAndQuitCountsTheRun) {
   RunOnce();
   EXPECT_EQ(Storage::Get(IntCell::RunId), 1);
-  EXPECT_TRUE(fs::is_directory(folder / "Data" / "CarGhost" / "BuildIn"));
-  EXPECT_TRUE(fs::is_directory(folder / "Data" / "CarGhost" / "Your"));
+  EXPECT_TRUE(fs::is_directory(User() / "Data" / "CarGhost" / "BuildIn"));
+  EXPECT_TRUE(fs::is_directory(User() / "Data" / "CarGhost" / "Your"));
   EXPECT_TRUE(Progress::GetCarSave("Toreno").IsPurchased());
   EXPECT_TRUE(Progress::GetCarSave("MRtoo").IsPurchased());
 
-  OpenStore();
+  Restart();
   RunOnce();
   EXPECT_EQ(Storage::Get(IntCell::RunId), 2);
 }
@@ -72,8 +60,7 @@ TEST_F(ProfileLifecycleTest, AKilledFirstRunDoesNotLoseTheProfileItCreated) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     // The first run creates the profile, earns cash and dies without a quit notice.
-    ProgressionServices services;
-    GameApp app(&services);
+    GameApp app(&wiring->Services());
     app.Boot();
     Progress::Pay(-500);
     _exit(0);
@@ -82,7 +69,7 @@ TEST_F(ProfileLifecycleTest, AKilledFirstRunDoesNotLoseTheProfileItCreated) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
 
-  OpenStore();
+  Restart();
   EXPECT_EQ(Storage::Get(IntCell::RunId), 0) << "the killed run sent no quit notice";
   RunOnce();
   EXPECT_EQ(Progress::Cash(), 500) << "the stored profile was loaded, not replaced";
@@ -93,15 +80,108 @@ TEST_F(ProfileLifecycleTest, DailyRewardsLeftSurviveARunAndRefillOnANewDay) {
   RunOnce();
   ASSERT_EQ(Storage::Get(ByteCell::LeftDailyRewards), 3);
   // Two rewards were used today.
-  OpenStore();
+  Restart();
   Storage::Set(ByteCell::LeftDailyRewards, 1);
   RunOnce();
   EXPECT_EQ(Storage::Get(ByteCell::LeftDailyRewards), 1);
-  // The last play was yesterday: the next start refills them.
-  OpenStore();
+  // The last play was long ago: the next start refills them.
+  Restart();
   Storage::Set(StringCell::LastPlayed, "2000-01-01");
   RunOnce();
   EXPECT_EQ(Storage::Get(ByteCell::LeftDailyRewards), 3);
+}
+
+TEST_F(ProfileLifecycleTest, DailyRewardsRefillOnTheFirstStartAfterMidnight) {
+  clock.Set(engine::SetClock::Local(2024, 3, 1, 23, 59, 50));
+  RunOnce();
+  ASSERT_EQ(Storage::Get(StringCell::LastPlayed), "2024-03-01");
+  Restart();
+  Storage::Set(ByteCell::LeftDailyRewards, 0);  // all three used before midnight
+  clock.Advance(std::chrono::seconds(5));        // 23:59:55, the same day
+  RunOnce();
+  EXPECT_EQ(Storage::Get(ByteCell::LeftDailyRewards), 0);
+  Restart();
+  clock.Advance(std::chrono::seconds(10));  // 00:00:05 the next day
+  RunOnce();
+  EXPECT_EQ(Storage::Get(ByteCell::LeftDailyRewards), 3);
+  EXPECT_EQ(Storage::Get(StringCell::LastPlayed), "2024-03-02");
+}
+
+// The whole wired application twice in one process: the second run sees nothing the first one left in
+// memory (under ASan this also shows that unwiring frees what wiring made).
+TEST(WiredApplication, StartsAndStopsTwiceInOneProcessWithoutStaleState) {
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_FALSE(AppWiring::IsWired());
+    EXPECT_FALSE(Storage::HasStore());
+    EXPECT_TRUE(Scene::IsFirstScene());
+    EXPECT_EQ(Progress::Cash(), 0);
+    EXPECT_TRUE(Award::Awards().empty());
+
+    char pattern[] = "/tmp/vk-twice-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    fs::path folder = pattern;
+    engine::SetClock clock(engine::SetClock::Local(2024, 3, 1));
+    {
+      AppWiring::Options options;
+      options.userData = folder / "user";
+      options.packed = folder / "packed";
+      fs::create_directories(options.userData);
+      options.clock = &clock;
+      options.online = false;
+      AppWiring wiring(std::move(options));
+      GameApp app(&wiring.Services());
+      app.Boot();
+      EXPECT_EQ(Storage::Get(IntCell::RunId), 0) << "a fresh user folder each run";
+      Progress::Pay(-700);
+      Award::Add(100, "Stale");
+      app.RunHeadless(5, 0.02f);
+      EXPECT_EQ(Storage::Get(IntCell::RunId), 1);
+    }
+    fs::remove_all(folder);
+  }
+}
+
+TEST(WiredApplication, HoldersUsedBeforeWiringFailWithAFixedMessage) {
+  ASSERT_FALSE(AppWiring::IsWired());
+  struct Case {
+    const char* holder;
+    void (*use)();
+    const char* message;
+  };
+  const Case cases[] = {
+      {"clock", [] { engine::Clock::Now(); }, "engine::Clock is read before the composition root wired it"},
+      {"storage", [] { Storage::Get(IntCell::RunId); }, "Storage has no preference store"},
+      {"today", [] { Progress::Today(); }, "engine::Clock is read before the composition root wired it"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.use();
+      ADD_FAILURE() << c.holder << " was used without wiring";
+    } catch (const std::logic_error& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.holder << ": " << error.what();
+    }
+  }
+}
+
+TEST(WiredApplication, OneWiringAtATime) {
+  char pattern[] = "/tmp/vk-once-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  fs::path folder = pattern;
+  auto options = [&] {
+    AppWiring::Options o;
+    o.userData = folder;
+    o.packed = folder;
+    o.online = false;
+    return o;
+  };
+  {
+    AppWiring first(options());
+    EXPECT_THROW(AppWiring second(options()), std::logic_error);
+    EXPECT_TRUE(Storage::HasStore()) << "the refused second wiring left the first one alone";
+  }
+  EXPECT_FALSE(AppWiring::IsWired());
+  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST(EngineSound, EachLoopSoundsAtItsFiringFrequencyAndJoinsWithoutAClick) {
     // The join: the step from the last sample to the first is like any other step of the sound.
     EXPECT_LE(std::abs(loop.front() - loop.back()), TypicalJump(loop));
     EXPECT_LE(Peak(loop), 0.851f) << "headroom, no clipping";
-    EXPECT_GT(Peak(loop), 0.5f);
+    EXPECT_NEAR(Rms(loop), EngineSound::loudness, 0.01f) << "every engine as loud as the others";
   }
 }
 

@@ -10,6 +10,7 @@
 #include "game/config/game_app.h"
 #include "game/config/region.h"
 #include "game/config/scene.h"
+#include "tests/game/config/wired_app.h"
 
 namespace vk::game {
 namespace {
@@ -43,12 +44,12 @@ class RecordingServices : public IAppServices {
   void SignInStoredAccount() override { calls.push_back("SignInStoredAccount"); }
 };
 
-class AppLifecycleTest : public ::testing::Test {
+// The application object with the recording services in place of the stored profile's.
+class AppLifecycleTest : public testing::WiredApp {
  protected:
-  void SetUp() override { Region::SetMeasureSource([] { return Region::MeasureUnit::Mile; }); }
-  void TearDown() override {
-    Region::SetMeasureSource(nullptr);
-    Region::SetMeasure(Region::MeasureUnit::KM);
+  void SetUp() override {
+    WiredApp::SetUp();
+    Region::SetMeasureSource([] { return Region::MeasureUnit::Mile; });
   }
   RecordingServices services;
 };
@@ -133,11 +134,14 @@ TEST_F(AppLifecycleTest, AdditiveLoadMarksLoadingAndLeavesCurrent) {
   EXPECT_EQ(order, (std::vector<std::string>{"before", "after 0"}));
 }
 
-TEST(AppDate, IsTheLocalDateInIsoForm) {
-  std::string date = AppController::Date();
-  ASSERT_EQ(date.size(), 10u);
-  EXPECT_EQ(date[4], '-');
-  EXPECT_EQ(date[7], '-');
+using AppDate = testing::WiredApp;
+
+TEST_F(AppDate, IsTheClocksLocalDateInIsoForm) {
+  EXPECT_EQ(AppController::Date(), "2024-03-01");
+  clock.Set(engine::SetClock::Local(2031, 12, 31, 23, 59, 59));
+  EXPECT_EQ(AppController::Date(), "2031-12-31");
+  clock.Advance(std::chrono::seconds(1));
+  EXPECT_EQ(AppController::Date(), "2032-01-01");
 }
 
 }  // namespace

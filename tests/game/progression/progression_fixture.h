@@ -1,6 +1,6 @@
 #pragma once
-// A fresh store and folders (StorageFixture) plus Progress, Preference and the race awards back at their
-// empty-profile state, before and after every test.
+// A fresh store and folders (StorageFixture, the wired process) with damaged-data reports captured; the
+// wiring leaves Progress, Preference and the race awards at their empty-profile state after every test.
 
 #include <string>
 #include <vector>
@@ -19,14 +19,8 @@ class ProgressionFixture : public StorageFixture {
     StorageFixture::SetUp();
     // Damaged-data reports go to `logged` instead of the test output.
     engine::Log::SetSink([this](engine::LogLevel, std::string_view line) { logged.emplace_back(line); });
-    Progress::Reset();
-    Preference::Reset();
-    Award::ClearAwards();
   }
   void TearDown() override {
-    Progress::Reset();
-    Preference::Reset();
-    Award::ClearAwards();
     engine::Log::SetSink({});
     StorageFixture::TearDown();
   }

@@ -107,21 +107,25 @@ Drive DriveSection(const std::string& asset, int section, MapType type) {
   return d;
 }
 
-TEST(MapDrive, TheCarDrivesASectionOfEveryLandBothWays) {
+// The first map of each land, a different section each; one land per instance, so they run side by side.
+class MapDriveLandTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(MapDriveLandTest, TheCarDrivesASectionBothWays) {
   auto maps = Stock::LoadMaps(Packed());
-  // The first map of each land, a different section each.
-  for (size_t m = 0; m < maps.size(); m += 3) {
-    const int section = static_cast<int>((m / 3) % 3);
-    for (MapType type : {MapType::Downhill, MapType::Hillclimb}) {
-      const std::string what = maps[m].assetName + MapInfo::SectionLetter(section) + (type == MapType::Downhill ? " downhill" : " hillclimb");
-      Drive d = DriveSection(maps[m].assetName, section, type);
-      EXPECT_TRUE(d.finished) << what << ": stopped at " << d.reached << " m after " << d.seconds << " s";
-      EXPECT_GT(d.lowest, -1.0f) << what << ": the car sank below the road";
-      EXPECT_LT(d.longestStop, 2.0f) << what << ": the car stood still on the road";
-      std::printf("%s: %.0f m in %.1f s\n", what.c_str(), d.reached, d.seconds);
-    }
+  const size_t m = static_cast<size_t>(GetParam()) * 3;
+  ASSERT_LT(m, maps.size());
+  const int section = GetParam() % 3;
+  for (MapType type : {MapType::Downhill, MapType::Hillclimb}) {
+    const std::string what = maps[m].assetName + MapInfo::SectionLetter(section) + (type == MapType::Downhill ? " downhill" : " hillclimb");
+    Drive d = DriveSection(maps[m].assetName, section, type);
+    EXPECT_TRUE(d.finished) << what << ": stopped at " << d.reached << " m after " << d.seconds << " s";
+    EXPECT_GT(d.lowest, -1.0f) << what << ": the car sank below the road";
+    EXPECT_LT(d.longestStop, 2.0f) << what << ": the car stood still on the road";
+    std::printf("%s: %.0f m in %.1f s\n", what.c_str(), d.reached, d.seconds);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lands, MapDriveLandTest, ::testing::Range(0, 7));
 
 }  // namespace
 }  // namespace vk::game

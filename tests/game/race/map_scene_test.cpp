@@ -2,6 +2,7 @@
 // both directions lie at its ends, the full route runs on across the section borders, and the scene
 // places the start and finish of the chosen direction.
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -93,8 +94,27 @@ class MapSceneTest : public ::testing::Test {
   std::vector<MapInfo> maps_;
 };
 
-TEST_F(MapSceneTest, EveryCentrelineRunsOnTheRoadFromStartToFinish) {
-  for (size_t m = 0; m < maps_.size(); ++m) {
+// One land's three maps per instance, so the sweep runs in seven pieces side by side.
+class MapSceneLandTest : public MapSceneTest, public ::testing::WithParamInterface<int> {
+ protected:
+  // The maps of the land that comes `GetParam()`th in display order.
+  std::vector<size_t> LandMaps() const {
+    std::vector<std::string> lands;
+    std::vector<size_t> out;
+    for (size_t m = 0; m < maps_.size(); ++m) {
+      const std::string& id = maps_[m].landInfo.id;
+      auto it = std::find(lands.begin(), lands.end(), id);
+      if (it == lands.end()) it = lands.insert(lands.end(), id);
+      if (it - lands.begin() == GetParam()) out.push_back(m);
+    }
+    return out;
+  }
+};
+
+TEST_P(MapSceneLandTest, EveryCentrelineRunsOnTheRoadFromStartToFinish) {
+  const std::vector<size_t> land = LandMaps();
+  ASSERT_EQ(land.size(), 3u) << "three maps in every land";
+  for (size_t m : land) {
     const std::string asset = maps_[m].assetName;
     for (int section = 0; section < 4; ++section) {
       const std::string what = asset + MapInfo::SectionLetter(section);
@@ -123,6 +143,8 @@ TEST_F(MapSceneTest, EveryCentrelineRunsOnTheRoadFromStartToFinish) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lands, MapSceneLandTest, ::testing::Range(0, 7));
 
 TEST_F(MapSceneTest, FullRouteRunsOnAcrossSectionBorders) {
   for (const auto& map : maps_) {

@@ -1,0 +1,126 @@
+#include "game/menu/login.h"
+
+#include <fstream>
+#include <optional>
+
+#include "engine/core/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/menu/menu_style.h"
+#include "game/online/nick_word_list.h"
+#include "game/online/plinx_account.h"
+#include "game/race/stock.h"
+#include "game/ui/styled_button.h"
+#include "game/ui/ui_style.h"
+
+namespace vk::game {
+
+using engine::GameObject;
+using engine::TextAnchor;
+
+namespace {
+
+std::optional<std::vector<std::string>>& WordStore() {
+  static std::optional<std::vector<std::string>> words;
+  return words;
+}
+
+bool Letter(const std::u32string& text, size_t at) { return NickWordList::IsLetter(text[at]); }
+
+engine::InputField& Field(engine::Transform& panel, const std::string& name, const std::string& caption, float y,
+                          bool password) {
+  UiStyle::Label(panel, name + "Caption", caption, UiTextSize::Caption, {760.0f, 32.0f}, {0.0f, y + 52.0f},
+                 TextAnchor::MiddleLeft, UiColors::TextMuted, true);
+  GameObject& box = UiStyle::Card(panel, name, {760.0f, 64.0f}, {0.0f, y});
+  engine::InputField& field = box.AddComponent<engine::InputField>();
+  engine::Text& text = UiStyle::Label(box.transform(), "Text", "", UiTextSize::Body, {728.0f, 64.0f}, {0.0f, 0.0f},
+                                      TextAnchor::MiddleLeft, UiColors::Text);
+  field.SetTextComponent(&text);
+  if (password) field.SetContentType(engine::InputField::ContentType::Password);
+  return field;
+}
+
+}  // namespace
+
+const std::vector<std::string>& MainMenu::Login::Words() {
+  std::optional<std::vector<std::string>>& words = WordStore();
+  if (!words) {
+    words.emplace();
+    std::filesystem::path file = Stock::DataFolder() / "words" / "login_words.txt";
+    std::ifstream in(file);
+    if (!in) engine::Log::Warning("the login form has no forbidden words: cannot read ", file.string());
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty()) words->push_back(line);
+    }
+  }
+  return *words;
+}
+
+void MainMenu::Login::SetWords(std::vector<std::string> words) { WordStore() = std::move(words); }
+
+std::string MainMenu::Login::Filter(std::string_view input, const std::vector<std::string>& words) {
+  std::u32string text = NickWordList::ToLower(NickWordList::Decode(input));
+  for (const std::string& entry : words) {
+    std::u32string word = NickWordList::Decode(entry);
+    if (word.empty()) continue;
+    if (text == word) return "";
+    size_t at = text.find(word);
+    if (at == std::u32string::npos) continue;
+    size_t end = at + word.size();
+    bool startApart = at == 0 || !Letter(text, at - 1);
+    bool endApart = end == text.size() || !Letter(text, end);
+    if (startApart && endApart) return "";
+  }
+  std::string ascii;
+  for (char32_t c : text) {
+    if (c < 0x80 && c != U'?') ascii.push_back(static_cast<char>(c));
+  }
+  return ascii;
+}
+
+engine::Template MainMenu::Login::BuildTemplate() {
+  engine::Template t("Login");
+  t.Root().AddComponent<engine::RectTransform>().Stretch();
+  t.Root().AddComponent<Login>();
+  return t;
+}
+
+void MainMenu::Login::OnCreate() {
+  GameObject& panel = UiStyle::Panel(transform(), "Panel", {900.0f, 640.0f});
+  engine::Transform& p = panel.transform();
+  title = &UiStyle::Label(p, "Title", "Sing In/Up", UiTextSize::Title, {800.0f, 80.0f}, {0.0f, 240.0f},
+                          TextAnchor::MiddleLeft, UiColors::Text, true);
+  loginField = &Field(p, "Login", "Login", 100.0f, false);
+  passwordField = &Field(p, "Password", "Password", -60.0f, true);
+  loginField->OnEndEdit().AddListener([this](const std::string&) { OnEndEdit(*loginField); });
+  StyledButton& apply = UiStyle::Button(p, "Apply", "Apply", {380.0f, UiStyle::kButtonHeight}, {0.0f, -220.0f},
+                                        UiButtonKind::Primary, UiIcon::Check);
+  apply.OnClick().AddListener([this] { Apply(); });
+}
+
+void MainMenu::Login::SetValues(bool changing) {
+  changingPassword = changing;
+  if (title != nullptr) title->SetText(changing ? "Change Password" : "Sing In/Up");
+  if (loginField != nullptr) {
+    loginField->SetReadOnly(changing);
+    if (changing) loginField->SetText(PlinxAccount::nick);
+  }
+}
+
+void MainMenu::Login::Validate(engine::InputField& input) { input.SetText(Filter(input.GetText(), Words())); }
+
+void MainMenu::Login::Apply() {
+  MainMenu* menu = Menu();
+  std::string login = loginField != nullptr ? loginField->GetText() : "";
+  std::string password = passwordField != nullptr ? passwordField->GetText() : "";
+  if (login.empty() || password.empty()) {
+    if (menu != nullptr) menu->ShowCommunique("Please fill all fields");
+  } else if (NickWordList::Decode(login).size() <= 2) {
+    if (menu != nullptr) menu->ShowCommunique("Login is to short");
+  }
+}
+
+}  // namespace vk::game

@@ -1,0 +1,49 @@
+#pragma once
+// A two-field form (login name and password) that only checks locally: the login name is filtered
+// against the forbidden words of data/words/login_words.txt when its editing ends, and the apply button
+// reports empty or too short entries in the menu's message window. It sends nothing; the account
+// windows talk to the server.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/template.h"
+#include "game/menu/main_menu.h"
+
+namespace vk::engine {
+class InputField;
+class Text;
+}  // namespace vk::engine
+
+namespace vk::game {
+
+class MainMenu::Login : public engine::Behaviour<MainMenu::Login, MainMenu::Window> {
+ public:
+  Login() = default;
+  Login(const Login& other) : Behaviour(other) {}
+  std::string_view TypeName() const override { return "MainMenu.Login"; }
+  static engine::Template BuildTemplate();
+
+  void SetValues(bool changingPassword);
+  void OnEndEdit(engine::InputField& input) { Validate(input); }
+  void Validate(engine::InputField& input);
+  void Apply();
+
+  // The text a login name becomes: "" when a forbidden word stands in it, else the lower-case text
+  // without characters that have no ASCII form (and without question marks).
+  static std::string Filter(std::string_view text, const std::vector<std::string>& words);
+  // The forbidden words, read once from the packed folder; tests may set their own.
+  static const std::vector<std::string>& Words();
+  static void SetWords(std::vector<std::string> words);
+
+  bool changingPassword = false;
+  engine::Text* title = nullptr;
+  engine::InputField* loginField = nullptr;
+  engine::InputField* passwordField = nullptr;
+
+ protected:
+  void OnCreate() override;
+};
+
+}  // namespace vk::game
