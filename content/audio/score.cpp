@@ -79,12 +79,15 @@ Samples Score::Render(const std::filesystem::path& soundFont, float peak) const 
 
   Samples out(total * 2);
   const double fadeStart = seconds - fadeOutSeconds;
+  // Some of the bank's voices (the warm pad, the saw lead) carry a constant offset; below hearing it
+  // would only eat headroom and click where the music starts and stops.
+  Biquad dcLeft = Biquad::HighPass(18.0, 0.7, rate), dcRight = Biquad::HighPass(18.0, 0.7, rate);
   for (size_t i = 0; i < total; ++i) {
     double t = static_cast<double>(i) / rate;
     double gain = 1.0;
     if (fadeOutSeconds > 0.0 && t > fadeStart) gain = std::max(0.0, 1.0 - (t - fadeStart) / (fadeOutSeconds + 3.0));
-    out[2 * i] = static_cast<float>(left[i] * gain);
-    out[2 * i + 1] = static_cast<float>(right[i] * gain);
+    out[2 * i] = static_cast<float>(dcLeft.Process(left[i]) * gain);
+    out[2 * i + 1] = static_cast<float>(dcRight.Process(right[i]) * gain);
   }
   Normalize(out, peak);
   // The reverb's tail ends where it falls below -66 dB: a one-shot is no longer than it sounds.

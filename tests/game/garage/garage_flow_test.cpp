@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include "game/config/run_options.h"
 #include "game/config/scene.h"
 #include "game/garage/car_deal.h"
+#include "game/garage/car_stage.h"
 #include "game/garage/garage_menu.h"
 #include "game/garage/skin.h"
 #include "game/garage/skin_library.h"
@@ -29,6 +31,7 @@
 #include "game/race/library.h"
 #include "game/race/menu.h"
 #include "game/ui/event_controller.h"
+#include "game/ui/pointers_controller.h"
 #include "tests/engine/platform/temp_folder.h"
 #include "tests/game/progression/progression_fixture.h"
 
@@ -223,6 +226,31 @@ TEST_F(GarageFlowTest, TestDriveOfACarNotOwnedEndsInThePauseMenuWithoutContinue)
   }
   ASSERT_NE(menu, nullptr);
   EXPECT_FALSE(menu->ContinueShown());
+}
+
+TEST_F(GarageFlowTest, DraggingOverTheCarTurnsItByTheScaledMovement) {
+  GarageMenu::Request showroom;
+  showroom.showroom = true;
+  // A finger on the turntable moves a fifth of the screen to the right; a press on the panel turns
+  // nothing.
+  Play(showroom, R"({"frame": 5, "touch": {"id": 0, "phase": "Began", "x": 0.3, "y": 0.5}}
+{"frame": 6, "touch": {"id": 0, "phase": "Moved", "x": 0.4, "y": 0.5}}
+{"frame": 7, "touch": {"id": 0, "phase": "Moved", "x": 0.5, "y": 0.52}}
+{"frame": 8, "touch": {"id": 0, "phase": "Ended", "x": 0.5, "y": 0.52}}
+{"frame": 10, "touch": {"id": 0, "phase": "Began", "x": 0.8, "y": 0.6}}
+{"frame": 11, "touch": {"id": 0, "phase": "Moved", "x": 0.9, "y": 0.6}}
+{"frame": 12, "touch": {"id": 0, "phase": "Ended", "x": 0.9, "y": 0.6}}
+{"frame": 16, "quit": true}
+)");
+  engine::GameObject* stageObject = engine::GameObject::Find("GarageStage");
+  ASSERT_NE(stageObject, nullptr);
+  CarStage* stage = stageObject->GetComponent<CarStage>();
+  ASSERT_NE(stage, nullptr);
+  float expected = CarStage::startRotation - CarStage::rotationSpeed * 0.2f * PointersController::aspectRatio *
+                                                 PointersController::screenSize;
+  EXPECT_NEAR(stage->LocalRotation(), expected, 0.05f);
+  ASSERT_NE(stage->Model(), nullptr);
+  EXPECT_NEAR(stage->Model()->transform().LocalRotation().EulerAngles().y, std::fmod(expected + 360.0f, 360.0f), 0.05f);
 }
 
 }  // namespace
