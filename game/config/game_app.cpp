@@ -5,8 +5,6 @@
 #include <functional>
 #include <stdexcept>
 
-#include <SDL2/SDL_misc.h>
-
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -132,7 +130,7 @@ GameApp::GameApp(IAppServices* services, Mode mode)
     }
     input_ = std::make_unique<engine::InputSystem>(std::move(mapping), engine::InputSystem::Options{.openDevices = true});
     engine::InputSystem* input = input_.get();
-    window_->AddEventListener([input](const SDL_Event& event) { input->HandleEvent(event); });
+    window_->AddEventListener([input](const engine::PlatformEvent& event) { input->HandleEvent(event); });
     audio_ = engine::AudioSystem::OpenOrSilent();
   } else {
     input_ = std::make_unique<engine::InputSystem>();
@@ -223,7 +221,7 @@ void GameApp::Boot() {
   MainMenu::Account::postHighscore = [](int32_t mapId, int32_t time) { ServerHelper::SetHighscore(Request(), mapId, time); };
   // Links open in the system browser only when there is a screen to come back to.
   MainMenu::openLink = nullptr;
-  if (window_) MainMenu::openLink = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
+  if (window_) MainMenu::openLink = [](const std::string& url) { return engine::Window::OpenLink(url); };
   // The first scene is shown before any Scene::Load, so Scene::current stays Editor until one.
   scenes.LoadScene(static_cast<int>(SceneName::Menu));
   runtime_->Frame(0.0f);
