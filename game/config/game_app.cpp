@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 
@@ -118,7 +119,18 @@ GameApp::GameApp(IAppServices* services, Mode mode)
     if (SoundController* player = SoundController::Instance()) player->Play(scene);
   });
   if (mode == Mode::Windowed) {
-    window_ = std::make_unique<engine::Window>(engine::Window::Settings{});
+    // VK_WINDOW_SIZE=WxH opens the window at another size (pictures of wide screens, bug reports).
+    engine::Window::Settings settings;
+    if (const char* size = std::getenv("VK_WINDOW_SIZE")) {
+      int w = 0, h = 0;
+      if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w >= 320 && h >= 240 && w <= 7680 && h <= 4320) {
+        settings.width = w;
+        settings.height = h;
+      } else {
+        engine::Log::Warning("VK_WINDOW_SIZE must read WIDTHxHEIGHT (320x240 to 7680x4320), not '", size, "'");
+      }
+    }
+    window_ = std::make_unique<engine::Window>(settings);
     engine::InputMapping mapping = engine::InputMapping::Defaults();
     try {
       engine::InputMapping::LoadResult loaded = engine::InputMapping::LoadOrCreate(engine::InputMapping::DefaultPath());
