@@ -1,7 +1,5 @@
 #include "game/race/ui.h"
 
-#include <SDL2/SDL_touch.h>
-
 #include <algorithm>
 
 #include "engine/core/time.h"
@@ -324,7 +322,7 @@ Control::TouchFactory UI::TouchFactory() {
       if (Library::controller != nullptr) Library::controller->Pause();
     });
     engine::InputSystem* input = engine::InputSystem::Current();
-    if (SDL_GetNumTouchDevices() <= 0) {
+    if (engine::InputSystem::TouchDeviceCount() <= 0) {
       // A computer: the mouse is the finger while this control lives, and the keys drive as well.
       touch->SetCompanion(Control::Create(Preference::Control::Keyboard, {}));
       if (input != nullptr && !input->Mapping().SimulateTouchWithMouse()) {
