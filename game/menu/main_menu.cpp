@@ -311,7 +311,7 @@ void MainMenu::SetMapsAvailability() {
   for (int32_t id = 0; id <= Info::lastMap && static_cast<size_t>(id) < maps.size(); ++id) {
     bool open = isMapUnlocked(id);
     Tile* tile = maps[static_cast<size_t>(id)];
-    if (tile != nullptr && tile->Enabled() != open) tile->ChangeState(open);
+    if (tile != nullptr && MenuStyle::TileEnabled(*tile) != open) MenuStyle::SetTileEnabled(*tile, open);
     if (open) ++unlocked;
   }
   MapsHolder::unlockedMaps = unlocked;
@@ -366,7 +366,7 @@ void MainMenu::AddFields(const std::string& windowName, float width, float heigh
   DestroyWindowFields(windowName);
   for (size_t i = 0; i < tiles.size(); ++i) {
     Tile* tile = tiles[i];
-    if (tile == nullptr || !tile->Enabled()) continue;
+    if (tile == nullptr || !MenuStyle::TileEnabled(*tile)) continue;
     GameObject& instance = engine::Instantiate(decoration, &tile->transform());
     if (auto* rt = instance.GetComponent<engine::RectTransform>()) {
       rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
