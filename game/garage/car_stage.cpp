@@ -76,6 +76,7 @@ struct CarStage::Look {
   float fogEnd = 0.0f;
   std::shared_ptr<Material> sky;
   float shadowDistance = 0.0f;
+  engine::WeakHandle<engine::Light> sun;
 
   static Look Take() {
     Look l;
@@ -87,6 +88,7 @@ struct CarStage::Look {
     l.fogEnd = engine::RenderSettings::FogEndDistance();
     l.sky = engine::RenderSettings::Skybox();
     l.shadowDistance = engine::RenderSettings::ShadowDistance();
+    if (engine::Light* sun = engine::RenderSettings::Sun()) l.sun = sun->HandleAs<engine::Light>();
     return l;
   }
   void Give() const {
@@ -98,6 +100,7 @@ struct CarStage::Look {
     engine::RenderSettings::SetFogEndDistance(fogEnd);
     engine::RenderSettings::SetSkybox(sky);
     engine::RenderSettings::SetShadowDistance(shadowDistance);
+    engine::RenderSettings::SetSun(sun.Get());
   }
 };
 

@@ -14,11 +14,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene_manager.h"
 #include "game/car/car.h"
+#include "game/car/car_data_folder.h"
 #include "game/config/game_app.h"
 #include "game/config/run_options.h"
 #include "game/config/scene.h"
@@ -60,6 +62,7 @@ class GarageFlowTest : public testing::ProgressionFixture {
     Scene::Reset();
     SkinLibrary::Clear();
     EventController::ResetStatics();
+    GarageMenu::ResetStatics();
     Progress::CreateProfile();
   }
   void TearDown() override {
@@ -226,6 +229,36 @@ TEST_F(GarageFlowTest, TestDriveOfACarNotOwnedEndsInThePauseMenuWithoutContinue)
   }
   ASSERT_NE(menu, nullptr);
   EXPECT_FALSE(menu->ContinueShown());
+}
+
+TEST_F(GarageFlowTest, EscapeClosesThePaletteThenTheWorkshopAndLeavesThePaintAsStored) {
+  Progress::Pay(-1000);
+  GarageMenu::Request garage;
+  std::vector<json> events =
+      Play(garage, Clicks({kRight, kSwatch0, kHueGreen, kShadeBottomRight, kSwatch0, "key Escape", "key Escape"}));
+  std::vector<std::string> windows;
+  for (const json& e : Of(events, {"window"})) {
+    if (e["action"] == "open" || e["action"] == "close") {
+      windows.push_back(e["action"].get<std::string>() + " " + e["window"].get<std::string>());
+    }
+  }
+  EXPECT_EQ(windows, (std::vector<std::string>{
+                         "open Garage.Garage", "open Garage.Workshop", "open Garage.ColorPalette",
+                         "close Garage.ColorPalette",  // the pick
+                         "open Garage.ColorPalette",
+                         "close Garage.ColorPalette",  // the first Escape
+                         "close Garage.Workshop",      // the second
+                     }));
+  // The picked green was only a preview: nothing paid, nothing stored, the car painted as before.
+  EXPECT_TRUE(Of(events, {"garage", "refused"}).empty());
+  EXPECT_EQ(Progress::Cash(), 1000);
+  const CarInfo toreno = CarInfo::Find(CarDataFolder::CarsFolder(), "Toreno");
+  std::vector<Progress::Car::Color> stored = Progress::GetCarSave("Toreno").colors;
+  ASSERT_FALSE(stored.empty()) << "opening the workshop stores the completed colour list";
+  EXPECT_NE(stored[0], (Progress::Car::Color{7, 248, 0, 255}));
+  engine::Color shown = SkinLibrary::CurrentSkin(toreno).paintwork.materials[0]->GetColor();
+  EXPECT_EQ(engine::Color::ToByte(shown.g), stored[0].g);
+  EXPECT_EQ(engine::Color::ToByte(shown.r), stored[0].r);
 }
 
 TEST_F(GarageFlowTest, DraggingOverTheCarTurnsItByTheScaledMovement) {
