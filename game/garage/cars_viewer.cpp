@@ -59,7 +59,7 @@ engine::RectTransform& LeftBar(engine::Transform& parent, const std::string& nam
 
 engine::Color CarsViewer::PriceColor(bool enough) {
   float e = enough ? 1.0f : 0.0f;
-  // The design's (0.4 + 0.4 (1 - e), 0.4 + 0.4 e, 0.4), lifted a little for the dark panels.
+  // (0.4 + 0.4 (1 - e), 0.4 + 0.4 e, 0.4), lifted a little for the dark panels.
   return engine::Color(0.45f + 0.45f * (1.0f - e), 0.45f + 0.45f * e, 0.45f, 1.0f);
 }
 
