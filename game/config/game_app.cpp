@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 
@@ -65,25 +66,25 @@ class QuitOnSignal : public engine::IFrameSystem {
 };
 
 // Stands in for the main menu until it exists: on the menu's first start of a run it refills or restores
-// the daily rewards, so that the pause and quit bookkeeping stores the real count.
-bool dailyRewardsLoaded = false;  // once per run; a run is one GameApp
-
+// the daily rewards, so that the pause and quit bookkeeping stores the real count. `loaded` is the run's
+// (a run is one GameApp) and outlives the scene.
 class MenuStartup : public engine::Component {
  public:
-  explicit MenuStartup(std::function<void()> then) : then(std::move(then)) {}
+  MenuStartup(std::function<void()> then, bool* loaded) : then_(std::move(then)), loaded_(loaded) {}
 
  protected:
   void Start() override {
     Music::EnableMusic();
-    if (!dailyRewardsLoaded && Storage::HasStore()) {
-      dailyRewardsLoaded = true;
+    if (!*loaded_ && Storage::HasStore()) {
+      *loaded_ = true;
       Progress::LoadDailyRewards([] {});
     }
-    if (then) then();
+    if (then_) then_();
   }
 
  private:
-  std::function<void()> then;
+  std::function<void()> then_;
+  bool* loaded_;
 };
 
 }  // namespace
@@ -117,9 +118,19 @@ GameApp::GameApp(IAppServices* services, Mode mode)
   Scene::AddAfterLoadListener([](SceneName scene) {
     if (SoundController* player = SoundController::Instance()) player->Play(scene);
   });
-  dailyRewardsLoaded = false;
   if (mode == Mode::Windowed) {
-    window_ = std::make_unique<engine::Window>(engine::Window::Settings{});
+    // VK_WINDOW_SIZE=WxH opens the window at another size (pictures of wide screens, bug reports).
+    engine::Window::Settings settings;
+    if (const char* size = std::getenv("VK_WINDOW_SIZE")) {
+      int w = 0, h = 0;
+      if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w >= 320 && h >= 240 && w <= 7680 && h <= 4320) {
+        settings.width = w;
+        settings.height = h;
+      } else {
+        engine::Log::Warning("VK_WINDOW_SIZE must read WIDTHxHEIGHT (320x240 to 7680x4320), not '", size, "'");
+      }
+    }
+    window_ = std::make_unique<engine::Window>(settings);
     engine::InputMapping mapping = engine::InputMapping::Defaults();
     try {
       engine::InputMapping::LoadResult loaded = engine::InputMapping::LoadOrCreate(engine::InputMapping::DefaultPath());
@@ -205,7 +216,7 @@ void GameApp::BuildMenuScene() {
     return;
   }
   engine::GameObject& menu = engine::GameObject::Create("MainMenu");
-  menu.AddComponent<MenuStartup>(menuStart_);
+  menu.AddComponent<MenuStartup>(menuStart_, &dailyRewardsLoaded_);
 }
 
 void GameApp::Boot() {

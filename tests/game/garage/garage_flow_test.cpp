@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/text.h"
 #include "game/car/car.h"
 #include "game/car/car_data_folder.h"
 #include "game/config/game_app.h"
@@ -29,6 +31,8 @@
 #include "game/garage/garage_menu.h"
 #include "game/garage/skin.h"
 #include "game/garage/skin_library.h"
+#include "game/garage/color_palette.h"
+#include "game/garage/workshop.h"
 #include "game/race/info.h"
 #include "game/race/library.h"
 #include "game/race/menu.h"
@@ -259,6 +263,65 @@ TEST_F(GarageFlowTest, EscapeClosesThePaletteThenTheWorkshopAndLeavesThePaintAsS
   engine::Color shown = SkinLibrary::CurrentSkin(toreno).paintwork.materials[0]->GetColor();
   EXPECT_EQ(engine::Color::ToByte(shown.g), stored[0].g);
   EXPECT_EQ(engine::Color::ToByte(shown.r), stored[0].r);
+}
+
+TEST_F(GarageFlowTest, ACarNotOwnedIsPaintedForFreeAndKeepsItsPaintWhenBought) {
+  Progress::Pay(-9000);
+  GarageMenu::Request showroom;
+  showroom.showroom = true;
+  // Pipit: paint (the wide button), swatch 0, green, save without a question, then buy it.
+  std::vector<json> events =
+      Play(showroom, Clicks({kNext, kWide, kSwatch0, kHueGreen, kShadeBottomRight, kPay, kLeft, kYes}));
+  std::vector<json> deals = WithoutFrames(Of(events, {"garage", "refused"}));
+  ASSERT_EQ(deals.size(), 2u);
+  EXPECT_EQ(deals[0], Deal("paint", "Pipit", -1, 0, 9000, 9000));
+  EXPECT_EQ(deals[1], Deal("buy", "Pipit", 0, 9000, 9000, 0));
+  Progress::Car pipit = Progress::GetCarSave("Pipit");
+  ASSERT_FALSE(pipit.colors.empty());
+  EXPECT_EQ(pipit.colors[0], (Progress::Car::Color{7, 248, 0, 255}));
+  EXPECT_EQ(pipit.upgrade, 0);
+}
+
+// Stored colour lists that do not fit the car's paint slots: a short one is completed from the
+// materials and stored when the workshop opens; the extra entries of a long one are ignored.
+TEST_F(GarageFlowTest, TheWorkshopCompletesShortColourListsAndIgnoresExtraColours) {
+  const CarInfo toreno = CarInfo::Find(CarDataFolder::CarsFolder(), "Toreno");
+  const size_t slots = SkinLibrary::CurrentSkin(toreno).paintwork.materials.size();
+  ASSERT_GE(slots, 2u);
+  ASSERT_LT(slots, Workshop::holderCount);
+  struct Row {
+    const char* what;
+    size_t stored;
+  };
+  for (const Row& row : {Row{"short", 1}, Row{"long", slots + 3}}) {
+    SCOPED_TRACE(row.what);
+    SkinLibrary::Clear();
+    Progress::Car record = Progress::GetCarSave("Toreno");
+    record.colors.assign(row.stored, Progress::Car::Color{200, 10, 10, 255});
+    Progress::SetCarSave("Toreno", record);
+    GarageMenu::Request garage;
+    garage.pose = "workshop";
+    Play(garage, Clicks({}));
+    Workshop* workshop = nullptr;
+    for (const auto& scene : app->Runtime().Scenes().LoadedScenes()) {
+      for (const auto& root : scene->RootObjects()) {
+        if (auto found = root->GetComponentsInChildren<Workshop>(true); !found.empty()) workshop = found[0];
+      }
+    }
+    ASSERT_NE(workshop, nullptr);
+    EXPECT_EQ(workshop->CarSave().colors.size(), slots);
+    for (size_t i = 0; i < Workshop::holderCount; ++i) {
+      EXPECT_EQ(workshop->Holder(i).picker->gameObject().ActiveSelf(), i < slots) << "holder " << i;
+      EXPECT_EQ(workshop->Holder(i).message->gameObject().ActiveSelf(), i >= slots) << "holder " << i;
+    }
+    std::vector<Progress::Car::Color> stored = Progress::GetCarSave("Toreno").colors;
+    EXPECT_EQ(stored.size(), std::max(row.stored, slots));
+    EXPECT_EQ(stored[0], (Progress::Car::Color{200, 10, 10, 255}));
+    // Every slot is painted from the list; the first with the stored red.
+    engine::Color body = SkinLibrary::CurrentSkin(toreno).paintwork.materials[0]->GetColor();
+    EXPECT_EQ(engine::Color::ToByte(body.r), 200);
+    app.reset();
+  }
 }
 
 TEST_F(GarageFlowTest, DraggingOverTheCarTurnsItByTheScaledMovement) {
