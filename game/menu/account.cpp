@@ -1,5 +1,8 @@
 #include "game/menu/account.h"
 
+#include "game/menu/highscore.h"
+#include "game/ui/windows_controller.h"
+
 #include <algorithm>
 #include <string>
 
@@ -214,8 +217,9 @@ void MainMenu::Account::Continue() {
 }
 
 void MainMenu::Account::LoadHighscore() {
-  // The highscore table opens here once it exists; until then the button closes the window.
-  Quit();
+  WindowsController* controller = GetWindowsController();
+  if (controller == nullptr) return;
+  controller->ReplaceLastOne(Highscore::Template());
 }
 
 void MainMenu::Account::Logout() {
