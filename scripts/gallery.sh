@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Writes one picture per map and section (the Downhill start) into a folder with an index.html that
 # shows them, using `vellimorsk shot`. Runs under xvfb-run when there is no display.
-#   scripts/gallery.sh [OUT_DIR] [BUILD_DIR]     (defaults: gallery/, build/rel)
+#   scripts/gallery.sh [OUT_DIR] [BUILD_DIR]     (defaults: gallery/, build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-gallery}"
-build="${2:-build/rel}"
+build="${2:-build/release}"
 game="$build/vellimorsk"
 [[ -x "$game" ]] || { echo "error: $game is not built (cmake --build $build)" >&2; exit 1; }
 mkdir -p "$out"
