@@ -577,7 +577,8 @@ MapContent MapContent::Build(const MapRecipe& recipe, const RoadDesign& road, co
             // simple one is enough even at the finest level.
             Scenery::Plant(near, land, a, p, scale, n.distance > clearance + 28.0f);
             Scenery::Plant(far, land, b, p, scale, true);
-          } else if (roll > 1.0f - land.rockDensity * 0.22f - steep * 0.12f) {
+          } else if (steep < 1.0f && roll > 1.0f - land.rockDensity * 0.22f - steep * 0.12f) {
+            // Not on cliffs: a rock there would hang off the face.
             float size = rng.Range(0.5f, 2.4f) * (1.0f + 0.6f * rng.Value() * rng.Value());
             uint64_t seed = rng.Next();
             Random a(seed), b(seed);

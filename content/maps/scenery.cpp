@@ -231,10 +231,10 @@ void Boulder(MeshBuffer& m, Random& rng, Vector3 p, float size, Color c, bool fa
 void Pillar(MeshBuffer& m, const LandLook& l, Random& rng, Vector3 p, float size, bool far) {
   // Stacked drums of banded rock narrowing upward, a wider cap rock on top.
   const int drums = far ? 2 : rng.Int(3, 5);
-  float radius = size * rng.Range(0.7f, 1.0f);
+  float radius = std::min(size, 2.6f) * rng.Range(0.7f, 1.0f);
   float y = -0.5f;
   for (int d = 0; d < drums; ++d) {
-    float height = size * rng.Range(0.9f, 1.6f) * (far ? 1.8f : 1.0f);
+    float height = std::min(size, 2.2f) * rng.Range(0.9f, 1.6f) * (far ? 1.8f : 1.0f);
     float top = radius * rng.Range(0.72f, 0.92f);
     Color band = d % 2 == 0 ? Shade(l.rock, rng.Range(0.85f, 1.0f)) : Shade(l.rock2, rng.Range(0.9f, 1.05f));
     m.Cone(Ground, p + Vector3(0, y, 0), radius, top, height, far ? 5 : 8, Shade(band, 0.85f), band);
@@ -300,9 +300,10 @@ void Scenery::Rock(MeshBuffer& m, const LandLook& l, Random& rng, Vector3 p, flo
       break;
     default: break;
   }
-  // A boulder with one or two smaller ones leaning on it; bigger and flatter on steep ground (outcrops).
-  const float flat = steep > 0.5f ? 0.45f : 0.65f;
-  Boulder(m, rng, p, size * (1.0f + steep * 0.8f), c, far, flat);
+  // A boulder with one or two smaller ones leaning on it; on steep ground rounder and sunk deeper into the
+  // slope, so that it never stands out of it like a shelf.
+  const float flat = steep > 0.5f ? 0.8f : 0.65f;
+  Boulder(m, rng, p - Vector3(0, size * 0.35f * steep, 0), size * (1.0f + steep * 0.25f), c, far, flat);
   if (far) return;
   const int more = rng.Int(0, 2);
   for (int i = 0; i < more; ++i) {
