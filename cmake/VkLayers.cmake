@@ -3,7 +3,8 @@
 # links (directly or not). So dependencies point down only: engine never includes game, game never
 # includes server or content, and inside a layer a module sees only what it links (render does not
 # include physics). Folders that are no library (content/generator) may be included from their own
-# layer only.
+# layer only. And SDL, GL, OpenAL and curl stay inside engine/: no game or content file includes their
+# headers, and no engine header the game includes (directly or through other engine headers) does.
 #
 #   cmake -DVK_ROOT=<source root> -DVK_MANIFEST=<build>/layers.manifest -P cmake/VkLayers.cmake
 #
@@ -22,6 +23,8 @@ set(layers engine game content server)
 
 set(claimed "")
 set(problems "")
+set(platform_regex "^[ \t]*#[ \t]*include[ \t]*<(SDL|SDL2/|epoxy/|GL/|AL/|curl/)[^>]*>")
+set(game_side_engine_headers "")
 foreach(entry IN LISTS entries)
   string(REPLACE "|" ";" fields "${entry}")
   list(LENGTH fields n)
@@ -50,12 +53,23 @@ foreach(entry IN LISTS entries)
     if(NOT EXISTS "${VK_ROOT}/${f}")
       continue()
     endif()
+    if(NOT own_layer STREQUAL "engine")
+      file(STRINGS "${VK_ROOT}/${f}" platform REGEX "${platform_regex}")
+      foreach(line IN LISTS platform)
+        string(STRIP "${line}" line)
+        list(APPEND problems "${f} (${target}) uses the platform directly: ${line} (only engine/ may)")
+      endforeach()
+    endif()
     file(STRINGS "${VK_ROOT}/${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line IN LISTS lines)
       if(NOT line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
         continue()
       endif()
       set(inc "${CMAKE_MATCH_1}")
+      if(NOT own_layer STREQUAL "engine" AND inc MATCHES "^engine/" AND NOT inc IN_LIST game_side_engine_headers)
+        list(APPEND game_side_engine_headers "${inc}")
+        set(via_${inc} "${f}")
+      endif()
       string(REGEX MATCH "^[^/]+" inc_layer "${inc}")
       if(NOT inc_layer IN_LIST layers OR NOT inc MATCHES "/")
         continue()
@@ -73,6 +87,28 @@ foreach(entry IN LISTS entries)
     endforeach()
   endforeach()
 endforeach()
+
+# The engine headers the game sees, followed through the engine's own includes.
+set(todo ${game_side_engine_headers})
+while(todo)
+  list(POP_FRONT todo h)
+  if(NOT EXISTS "${VK_ROOT}/${h}")
+    continue()
+  endif()
+  file(STRINGS "${VK_ROOT}/${h}" platform REGEX "${platform_regex}")
+  foreach(line IN LISTS platform)
+    string(STRIP "${line}" line)
+    list(APPEND problems "${h}, which the game includes (from ${via_${h}}), includes ${line}")
+  endforeach()
+  file(STRINGS "${VK_ROOT}/${h}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"engine/")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "\"(engine/[^\"]+)\"" AND NOT CMAKE_MATCH_1 IN_LIST game_side_engine_headers)
+      list(APPEND game_side_engine_headers "${CMAKE_MATCH_1}")
+      list(APPEND todo "${CMAKE_MATCH_1}")
+      set(via_${CMAKE_MATCH_1} "${via_${h}}")
+    endif()
+  endforeach()
+endwhile()
 
 if(problems)
   list(JOIN problems "\n  " text)

@@ -8,7 +8,8 @@ namespace vk::server {
 
 // Words a nick may not contain, matched the way the game matches them before it sends a
 // sign-up: a listed word inside a longer lower-case word passes, the same word set apart by
-// non-letters or by a change between upper and lower case does not.
+// non-letters or by a change between upper and lower case does not. Text is UTF-8 compared by
+// code point, with the Latin, Greek and Cyrillic alphabets' case.
 class NickWordList {
 public:
   NickWordList() = default;
@@ -19,10 +20,10 @@ public:
   static NickWordList Load(const std::string& path);
 
   bool Matches(std::string_view nick) const;
-  std::size_t Size() const { return words.size(); }
+  std::size_t Size() const { return words_.size(); }
 
 private:
-  std::vector<std::string> words;
+  std::vector<std::u32string> words_;
 };
 
 }  // namespace vk::server

@@ -24,6 +24,8 @@ struct Pedals : CarAudio::IPedals {
   bool brake = false;
   bool GasPressed() const override { return gas; }
   bool BrakePressed() const override { return brake; }
+  float Speed() const override { return speed; }
+  float speed = 0.0f;
 };
 
 void CarAudioStep(benchmark::State& state) {

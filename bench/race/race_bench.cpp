@@ -2,7 +2,8 @@
 //   full route   the autopilot drives map 0's full route downhill through the real race scene; the race's
 //                game seconds over the wall seconds from "Go" to the finish (the goal: at least 500)
 //   scene load   wall milliseconds from asking for the race scene to the frame that shows the first
-//                countdown step: the race scene, the map scene, the car's assembly (the goal: 300)
+//                countdown step: the race scene, the map scene, the car's assembly (the goal: 300); the
+//                first load also reads the car model and fonts from disk
 // --quick (the ctest smoke run) drives section A once instead and loads once.
 
 #include <chrono>
@@ -144,7 +145,7 @@ int Main(int argc, char** argv) {
   }
   World world;
   int loads = quick ? 1 : 5;
-  double best = 1e9, sum = 0.0;
+  double best = 1e9, sum = 0.0, first = -1.0;
   for (int i = 0; i < loads; ++i) {
     Select(0);
     double ms = LoadToCountdown(world);
@@ -152,11 +153,13 @@ int Main(int argc, char** argv) {
       std::fprintf(stderr, "error: the countdown never began\n");
       return 1;
     }
+    if (first < 0.0) first = ms;
     best = std::min(best, ms);
     sum += ms;
   }
-  std::printf("scene load to first countdown frame: %.1f ms best, %.1f ms mean of %d (goal: at most 300)\n", best,
-              sum / loads, loads);
+  std::printf("scene load to first countdown frame: %.1f ms the first time, %.1f ms best, %.1f ms mean of %d "
+              "(goal: at most 300)\n",
+              first, best, sum / loads, loads);
   Select(quick ? 0 : 3);
   Drive d = DriveToTheFinish(world);
   if (!d.finished) {

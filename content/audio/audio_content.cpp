@@ -44,6 +44,8 @@ std::vector<std::filesystem::path> AudioContent::Generate(const std::filesystem:
     mono("turbo", EffectSounds::TurboWhistle(), EffectSounds::rate);
     mono("turbo_end", EffectSounds::BlowOff(), EffectSounds::rate);
     mono("gear_change", EffectSounds::GearChange(), EffectSounds::rate);
+    mono("impact", EffectSounds::Impact(), EffectSounds::rate);
+    mono("scrape", EffectSounds::Scrape(), EffectSounds::rate);
     for (int step = 0; step < 3; ++step) mono("countdown" + std::to_string(step + 1), EffectSounds::CountdownCall(step), EffectSounds::rate);
   }
   if (all || part == "interface") {

@@ -38,11 +38,14 @@ Samples EffectSounds::TyreSqueal() {
     double phase[3] = {0, 0, 0};
     Biquad grit = Biquad::BandPass(1000.0, 1.2, kRate);
     OnePole slow(2.0, kRate);
+    // The rubber's stick and slip is not regular: each mode also wanders at random.
+    OnePole wander[3] = {OnePole(4.0, kRate), OnePole(6.0, kRate), OnePole(9.0, kRate)};
     for (size_t i = 0; i < s.size(); ++i) {
       double t = static_cast<double>(i) / kRate;
       double sum = 0.0;
       for (int m = 0; m < 3; ++m) {
-        double f = modes[m].frequency + modes[m].wobble * std::sin(kTau * modes[m].wobbleRate * t + m);
+        double f = modes[m].frequency + 0.5 * modes[m].wobble * std::sin(kTau * modes[m].wobbleRate * t + m) +
+                   modes[m].wobble * 60.0 * wander[m].Low(noise.Next());
         phase[m] += kTau * f / kRate;
         sum += modes[m].amount * std::sin(phase[m]);
       }
@@ -132,6 +135,55 @@ Samples EffectSounds::GearChange() {
   }
   FadeEnds(s, rate);
   Normalize(s, 0.6f);
+  return s;
+}
+
+Samples EffectSounds::Scrape() {
+  constexpr double loopSeconds = 1.5;
+  Samples out = MakeLoop(loopSeconds, 0.3, true, [](Samples& s) {
+    Noise noise(601);
+    Biquad grind = Biquad::BandPass(2200.0, 1.1, kRate);
+    Biquad screech = Biquad::BandPass(3900.0, 6.0, kRate);
+    Biquad body = Biquad::BandPass(450.0, 1.5, kRate);
+    OnePole chatter(35.0, kRate);  // the metal skips over the rock's bumps
+    OnePole drift(1.5, kRate);
+    for (size_t i = 0; i < s.size(); ++i) {
+      float bumps = std::clamp(0.55f + 12.0f * chatter.Low(noise.Next()), 0.1f, 1.3f);
+      float press = std::clamp(0.8f + 40.0f * drift.Low(noise.Next()), 0.4f, 1.2f);
+      double v = grind.Process(noise.Next()) * bumps + 0.5 * screech.Process(noise.Next()) * press +
+                 0.6 * body.Process(noise.Next()) * bumps;
+      s[i] = static_cast<float>(v);
+    }
+  });
+  Normalize(out, 0.5f);
+  return out;
+}
+
+Samples EffectSounds::Impact() {
+  Samples s(Count(0.9));
+  Noise noise(613);
+  Biquad thudBand = Biquad::LowPass(180.0, 0.9, kRate);
+  Biquad clangBand = Biquad::BandPass(1250.0, 4.0, kRate);
+  Biquad debrisBand = Biquad::BandPass(3000.0, 1.0, kRate);
+  for (size_t i = 0; i < s.size(); ++i) {
+    double t = static_cast<double>(i) / kRate;
+    // The body's thump, falling in pitch as the panel gives; a clang of the bent panel on top; then
+    // small pieces rattling down for a moment.
+    double thump = std::sin(kTau * (70.0 + 50.0 * std::exp(-t / 0.03)) * t) * Envelope(t, 0.002, 0.09);
+    double rumble = thudBand.Process(noise.Next()) * Envelope(t, 0.001, 0.12) * 3.0;
+    double clang = clangBand.Process(noise.Next()) * Envelope(t, 0.001, 0.05) * 2.0 +
+                   0.3 * std::sin(kTau * 1250.0 * t) * Envelope(t, 0.001, 0.07) + 0.2 * std::sin(kTau * 2310.0 * t) * Envelope(t, 0.001, 0.05);
+    double pieces = 0.0;
+    if (t > 0.05) {
+      double grain = noise.Unit() < 0.004 ? 1.0 : 0.0;  // sparse ticks
+      pieces = debrisBand.Process(static_cast<float>(grain * 6.0 + 0.05 * noise.Next())) * std::exp(-(t - 0.05) / 0.25);
+    } else {
+      debrisBand.Process(0.0f);
+    }
+    s[i] = static_cast<float>(0.9 * thump + 0.7 * rumble + 0.5 * clang + 0.6 * pieces);
+  }
+  FadeEnds(s, rate);
+  Normalize(s, 0.8f);
   return s;
 }
 

@@ -28,7 +28,10 @@ Samples EngineSound::Render(const EngineVoice& voice) {
     for (int c = 0; c < voice.cylinders; ++c) angles.push_back(720.0 * c / voice.cylinders);
   }
   std::vector<double> strength;
-  for (size_t c = 0; c < angles.size(); ++c) strength.push_back(1.0 + voice.unevenness * noise.Next());
+  for (size_t c = 0; c < angles.size(); ++c) {
+    double path = c < voice.firingStrength.size() ? voice.firingStrength[c] : 1.0;
+    strength.push_back(path * (1.0 + voice.unevenness * noise.Next()));
+  }
 
   // Every firing as a pulse: a quick rise, the exhaust pressure's fall and a ring of the pipe. A firing's
   // strength also varies a little from cycle to cycle, as combustion does.
@@ -144,8 +147,8 @@ const std::vector<EngineVoice>& EngineSound::Voices() {
     kestrel.unevenness = 0.04;
     kestrel.seed = 41;
     v.push_back(kestrel);
-    // A V8: even firing overall, but each bank's pulses differ in strength (unequal headers), which gives
-    // the burble of strong half-orders under the firing frequency.
+    // A V8: even firing overall, but the banks take turns unevenly, which gives the burble of strong
+    // sub-orders under the firing frequency.
     EngineVoice veyra;
     veyra.clip = "engine_veyra";
     veyra.cylinders = 8;
@@ -158,7 +161,10 @@ const std::vector<EngineVoice>& EngineSound::Voices() {
     veyra.intakeNoise = 0.05;
     veyra.muffler = 1800.0;
     veyra.rasp = 2.0;
-    veyra.unevenness = 0.16;  // the banks' unequal headers
+    veyra.unevenness = 0.08;
+    // A cross-plane crank fires the banks left, right, left, left, right, left, right, right: the bank
+    // that fires twice in a row pushes harder into its pipe, the burble under the firing note.
+    veyra.firingStrength = {1.0, 0.7, 1.0, 1.15, 0.7, 1.0, 0.7, 0.85};
     veyra.seed = 53;
     v.push_back(veyra);
     // A flat six: hard, metallic, a howl from a bright ring.

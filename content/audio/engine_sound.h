@@ -19,6 +19,8 @@ struct EngineVoice {
   int loopRpm = 3000;    // 44100 * 120 / loopRpm must be a whole number of samples
   // Firing angles within the 720 degree cycle; empty means evenly spaced.
   std::vector<double> firingAngles;
+  // Each firing's strength in firing order (the exhaust path it takes); empty means all alike.
+  std::vector<double> firingStrength;
   double pulseDecay = 0.004;   // seconds: the exhaust pulse's fall, longer is rounder and deeper
   double resonance = 180.0;    // Hz of the exhaust pipe's ring in each pulse
   double ringAmount = 0.35;    // how much of the pulse rings

@@ -5,7 +5,7 @@
 //   Road             asphalt, verges and markings per chunk of road
 //   Barriers, posts  where the road has a drop; marker posts along both edges
 //   Terrain          tiles of ground in three levels of detail, with skirts against cracks
-//   Scenery          plants and rocks per tile, off the road only
+//   Scenery          plants, rocks and ground cover per tile, off the road only (shapes in scenery.cpp)
 //   Far, water       the far mountains, the sea, the backdrop ring
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <set>
 
 #include "content/maps/random.h"
+#include "content/maps/scenery.h"
 
 namespace vk::content {
 
@@ -46,9 +47,18 @@ Color GroundColor(const MapRecipe& r, const TerrainField& field, const Noise& no
   const LandLook& l = r.land;
   float patch = 0.5f + 0.5f * noise.Fractal(x / 35.0f, z / 35.0f, 3);
   Color c = Mix(l.grass, l.grass2, patch);
-  float rocky = std::clamp((steep - 0.45f) * 3.0f, 0.0f, 1.0f);
+  // Mottled at a few metres, so the ground does not read as one smooth sheet.
+  c = Mix(c, Mix(l.grass2, l.shoulder, 0.35f), std::clamp(noise.At(x / 7.0f + 5, z / 7.0f) * 0.8f - 0.1f, 0.0f, 0.45f));
+  float rocky = std::clamp((steep - 0.38f) * 2.6f, 0.0f, 1.0f);
   rocky = std::max(rocky, std::clamp(0.5f * noise.At(x / 12.0f + 9, z / 12.0f) - 0.2f, 0.0f, 1.0f) * l.rockDensity);
-  c = Mix(c, Shade(l.rock, 0.9f + 0.2f * noise.At(x / 5.0f, z / 5.0f)), rocky);
+  Color rock = Shade(l.rock, 0.88f + 0.24f * noise.At(x / 5.0f, z / 5.0f));
+  if (l.strata) {
+    // Layered rock: bands by height that wander a little, as in a canyon's walls.
+    float band = 0.5f + 0.5f * std::sin(h * 0.45f + 2.5f * noise.At(x / 60.0f, z / 60.0f + 7));
+    float fine = 0.5f + 0.5f * std::sin(h * 1.9f + noise.At(x / 20.0f + 3, z / 20.0f));
+    rock = Mix(Shade(l.rock, 0.85f), l.rock2, band * 0.8f + fine * 0.2f);
+  }
+  c = Mix(c, rock, rocky);
   float share = (h - field.Bottom()) / std::max(1.0f, field.Top() - field.Bottom());
   float snow = std::clamp((share - l.snowLine) * 6.0f + 0.4f * noise.At(x / 20.0f, z / 20.0f + 4), 0.0f, 1.0f);
   if (l.snowLine <= 0.0f) snow = std::clamp(1.0f - rocky * 0.6f, 0.0f, 1.0f);
@@ -56,7 +66,7 @@ Color GroundColor(const MapRecipe& r, const TerrainField& field, const Noise& no
   // Bare ground beside the road where the verge meets the slope.
   float shoulder = 1.0f - std::clamp((roadDistance - edge - TerrainField::verge - 1.0f) / 3.0f, 0.0f, 1.0f);
   c = Mix(c, l.shoulder, shoulder * 0.8f);
-  return Shade(c, 0.94f + 0.12f * noise.At(x / 3.0f, z / 3.0f));
+  return Shade(c, 0.9f + 0.18f * noise.At(x / 3.0f, z / 3.0f));
 }
 
 // ---------------------------------------------------------------- Road
@@ -240,26 +250,48 @@ void AddBarrier(MeshBuffer& m, const MapRecipe& r, const RoadDesign& road, size_
           m.Box(Reflector, ps - flatS * 0.01f + Vector3(0, 0.62f, 0), {0.04f, 0.05f, 0.04f}, 0, Color(1, 0.55f, 0.1f));
         }
       }
+    } else if (l.barrierKind == LandLook::Barrier::Wall &&
+               static_cast<int>(s.distance / 12.0f) != static_cast<int>(t.distance / 12.0f)) {
+      // A reflector set into the wall's face every 12 m, for the headlights.
+      m.Box(Reflector, ps - flatS * 0.02f + Vector3(0, top - 0.16f, 0), {0.03f, 0.06f, 0.09f}, std::atan2(s.forward.x, s.forward.z),
+            Color(1, 0.55f, 0.1f));
     }
   }
 }
 
 void AddPosts(MeshBuffer& m, const MapRecipe& r, const RoadDesign& road, size_t first, size_t last,
               const std::vector<bool>& barrierLeft, const std::vector<bool>& barrierRight) {
-  (void)r;
+  const LandLook& l = r.land;
+  // Closer together by night, when they are what shows the road ahead.
+  const float every = l.info.night ? 16.0f : 25.0f;
   for (size_t i = first; i <= last; ++i) {
     const RoadSample& s = road.samples[i];
-    if (i == 0 || static_cast<int>(road.samples[i - 1].distance / 25.0f) == static_cast<int>(s.distance / 25.0f)) continue;
+    if (i == 0 || static_cast<int>(road.samples[i - 1].distance / every) == static_cast<int>(s.distance / every)) continue;
+    Vector3 flat = Vector3(s.right.x, 0, s.right.z).Normalized();
+    float yaw = std::atan2(s.forward.x, s.forward.z);
     for (int side = -1; side <= 1; side += 2) {
-      if ((side < 0 ? barrierLeft : barrierRight)[i]) continue;
+      const bool barrier = (side < 0 ? barrierLeft : barrierRight)[i];
+      const float edgeHeight = s.right.y * static_cast<float>(side) * s.width * 0.5f;
+      if (l.barrierKind == LandLook::Barrier::SnowBank) {
+        // Snow poles, striped red and black, stand in the bank or on the verge where there is none.
+        float lateral = static_cast<float>(side) * (s.width * 0.5f + (barrier ? 1.1f : TerrainField::verge + 0.35f));
+        Vector3 p = s.position + flat * lateral + Vector3(0, edgeHeight - TerrainField::vergeDrop, 0);
+        for (int k = 0; k < 4; ++k) {
+          m.Box(Ground, p + Vector3(0, 0.3f + 0.4f * static_cast<float>(k), 0), {0.035f, 0.2f, 0.035f}, yaw,
+                k % 2 == 0 ? Color(0.85f, 0.22f, 0.1f) : Color(0.08f, 0.08f, 0.08f));
+        }
+        m.Box(Reflector, p + Vector3(0, 1.75f, 0), {0.04f, 0.1f, 0.04f}, yaw, Color(1, 0.5f, 0.08f));
+        continue;
+      }
+      if (barrier) continue;
       float lateral = static_cast<float>(side) * (s.width * 0.5f + TerrainField::verge + 0.35f);
-      Vector3 flat = Vector3(s.right.x, 0, s.right.z).Normalized();
-      Vector3 p = s.position + flat * lateral + Vector3(0, s.right.y * static_cast<float>(side) * s.width * 0.5f - TerrainField::vergeDrop, 0);
-      float yaw = std::atan2(s.forward.x, s.forward.z);
+      Vector3 p = s.position + flat * lateral + Vector3(0, edgeHeight - TerrainField::vergeDrop, 0);
       m.Box(Ground, p + Vector3(0, 0.5f, 0), {0.06f, 0.6f, 0.06f}, yaw, Color(0.93f, 0.93f, 0.9f));
       m.Box(Ground, p + Vector3(0, 0.93f, 0), {0.065f, 0.12f, 0.065f}, yaw, Color(0.08f, 0.08f, 0.08f));
-      m.Box(Reflector, p + Vector3(0, 0.93f, 0) - s.forward * 0.07f, {0.03f, 0.06f, 0.01f}, yaw,
-            side > 0 ? Color(1, 0.5f, 0.08f) : Color(0.95f, 0.95f, 0.95f));
+      // A reflector facing each way: orange on the right of the Downhill run, white on its left.
+      Color glass = side > 0 ? Color(1, 0.5f, 0.08f) : Color(0.95f, 0.95f, 0.95f);
+      m.Box(Reflector, p + Vector3(0, 0.93f, 0) - s.forward * 0.07f, {0.035f, 0.07f, 0.01f}, yaw, glass);
+      m.Box(Reflector, p + Vector3(0, 0.93f, 0) + s.forward * 0.07f, {0.035f, 0.07f, 0.01f}, yaw, glass);
     }
   }
 }
@@ -339,69 +371,6 @@ MeshBuffer TerrainTile(const MapRecipe& r, const TerrainField& field, const Nois
     edgeStrip(n, i, n, i + 1, true);
   }
   return m;
-}
-
-// ---------------------------------------------------------------- Scenery
-
-void AddPlant(MeshBuffer& m, const LandLook& l, Random& rng, Vector3 p, float scale, bool lod) {
-  const int sides = lod ? 4 : 7;
-  Color foliage = Shade(l.foliage, rng.Range(0.8f, 1.15f));
-  Color trunk = Shade(l.trunk, rng.Range(0.85f, 1.1f));
-  switch (l.plants) {
-    case LandLook::Plants::Spruce: {
-      float h = rng.Range(7.0f, 13.0f) * scale;
-      float w = h * rng.Range(0.2f, 0.26f);
-      Color tip = l.snowLine <= 0.0f ? Mix(foliage, l.snow, 0.55f) : Shade(foliage, 1.2f);
-      if (!lod) m.Cone(Ground, p, 0.25f * scale, 0.18f * scale, h * 0.25f, 5, trunk, trunk);
-      m.Cone(Ground, p + Vector3(0, h * 0.18f, 0), w, 0, h * 0.55f, sides, Shade(foliage, 0.85f), foliage);
-      m.Cone(Ground, p + Vector3(0, h * 0.45f, 0), w * 0.72f, 0, h * 0.55f, sides, foliage, tip);
-      break;
-    }
-    case LandLook::Plants::Pine: {
-      float h = rng.Range(11.0f, 18.0f) * scale;
-      m.Cone(Ground, p, 0.28f * scale, 0.16f * scale, h * 0.7f, lod ? 3 : 5, trunk, Shade(trunk, 1.2f));
-      m.Cone(Ground, p + Vector3(0, h * 0.55f, 0), h * 0.2f, 0, h * 0.48f, sides, Shade(foliage, 0.9f), foliage);
-      if (!lod) m.Blob(Ground, p + Vector3(0, h * 0.62f, 0), Vector3(h * 0.17f, h * 0.12f, h * 0.17f), rng.Next(), 0.6f, foliage);
-      break;
-    }
-    case LandLook::Plants::Beech: {
-      float h = rng.Range(7.0f, 12.0f) * scale;
-      static const float hues[4][3] = {{0.85f, 0.35f, 0.07f}, {0.92f, 0.62f, 0.12f}, {0.7f, 0.16f, 0.06f}, {0.55f, 0.5f, 0.14f}};
-      const float* hue = hues[rng.Int(0, 3)];
-      Color crown = Mix(foliage, Color(hue[0], hue[1], hue[2]), 0.7f);
-      m.Cone(Ground, p, 0.3f * scale, 0.2f * scale, h * 0.5f, lod ? 3 : 5, trunk, trunk);
-      m.Blob(Ground, p + Vector3(0, h * 0.62f, 0), Vector3(h * 0.33f, h * 0.3f, h * 0.33f), rng.Next(), lod ? 0.2f : 0.5f,
-             Shade(crown, rng.Range(0.85f, 1.1f)), !lod);
-      break;
-    }
-    case LandLook::Plants::Shrub: {
-      float h = rng.Range(1.0f, 2.4f) * scale;
-      m.Blob(Ground, p + Vector3(0, h * 0.35f, 0), Vector3(h * 0.7f, h * 0.5f, h * 0.7f), rng.Next(), 0.5f, foliage);
-      if (!lod && rng.Chance(0.3f)) {
-        m.Blob(Ground, p + Vector3(h * 0.6f, h * 0.25f, h * 0.2f), Vector3(h * 0.45f, h * 0.35f, h * 0.45f), rng.Next(), 0.5f,
-               Shade(foliage, 0.85f));
-      }
-      break;
-    }
-    case LandLook::Plants::Deadwood: default: {
-      float h = rng.Range(4.0f, 8.0f) * scale;
-      m.Cone(Ground, p, 0.22f * scale, 0.06f * scale, h, lod ? 3 : 5, trunk, Shade(trunk, 1.3f));
-      if (!lod) {
-        for (int b = 0; b < 3; ++b) {
-          float a = rng.Range(0, 2 * kPi);
-          Vector3 base = p + Vector3(0, h * rng.Range(0.4f, 0.75f), 0);
-          m.Box(Ground, base + Vector3(std::sin(a), 0.4f, std::cos(a)) * (h * 0.12f), {0.05f, 0.05f, h * 0.14f}, a, trunk);
-        }
-      }
-      break;
-    }
-  }
-}
-
-void AddRock(MeshBuffer& m, const LandLook& l, Random& rng, Vector3 p, float size) {
-  Color c = Shade(l.rock, rng.Range(0.8f, 1.1f));
-  m.Blob(Ground, p + Vector3(0, size * 0.25f, 0), Vector3(size, size * rng.Range(0.5f, 0.9f), size * rng.Range(0.7f, 1.1f)),
-         rng.Next(), 0.8f, c);
 }
 
 // ---------------------------------------------------------------- Far, water
@@ -581,8 +550,9 @@ MapContent MapContent::Build(const MapRecipe& recipe, const RoadDesign& road, co
 
       // Plants and rocks on a jittered grid, never near the road.
       Random rng(recipe.seed ^ (static_cast<uint64_t>(static_cast<uint32_t>(tx)) << 20) ^ static_cast<uint64_t>(static_cast<uint32_t>(tz)) ^ 0xabcdefull);
-      MeshBuffer near, far;
-      const float spacing = recipe.land.plants == LandLook::Plants::Shrub ? 7.0f : 8.0f;
+      MeshBuffer near, far, cover;
+      const LandLook& land = recipe.land;
+      const float spacing = land.plants == LandLook::Plants::Shrub || land.plants == LandLook::Plants::Desert ? 7.0f : 7.5f;
       for (float pz = z0 + spacing * 0.5f; pz < z0 + tileSize; pz += spacing) {
         for (float px = x0 + spacing * 0.5f; px < x0 + tileSize; px += spacing) {
           float x = px + rng.Range(-0.45f, 0.45f) * spacing, z = pz + rng.Range(-0.45f, 0.45f) * spacing;
@@ -594,27 +564,48 @@ MapContent MapContent::Build(const MapRecipe& recipe, const RoadDesign& road, co
           float dx = field.Ground(x + 1.5f, z) - field.Ground(x - 1.5f, z), dz = field.Ground(x, z + 1.5f) - field.Ground(x, z - 1.5f);
           float steep = std::sqrt(dx * dx + dz * dz) / 3.0f;
           float share = (y - field.Bottom()) / std::max(1.0f, field.Top() - field.Bottom());
-          float cluster = 0.5f + 0.5f * noise.Fractal(x / 60.0f + 100, z / 60.0f, 3);
-          bool treeline = recipe.land.snowLine > 0.0f && share > recipe.land.snowLine - 0.05f;
-          if (out.hasWater || recipe.land.hasWater) {
-            if (y < field.Bottom() - 30.0f) continue;
-          }
-          if (roll < recipe.land.treeDensity * cluster * 0.9f && steep < 0.9f && !treeline) {
+          // Woods grow in stands with clearings between them.
+          float cluster = std::clamp(0.5f + 0.9f * noise.Fractal(x / 70.0f + 100, z / 70.0f, 3), 0.0f, 1.0f);
+          bool treeline = land.snowLine > 0.0f && share > land.snowLine - 0.05f;
+          if (land.hasWater && y < field.Bottom() - 30.0f) continue;
+          if (roll < land.treeDensity * cluster * 1.1f && steep < 0.9f && !treeline) {
             Vector3 p(x, y - 0.3f, z);
-            float scale = rng.Range(0.8f, 1.25f);
+            float scale = rng.Range(0.75f, 1.3f);
             uint64_t seed = rng.Next();
             Random a(seed), b(seed);
-            AddPlant(near, recipe.land, a, p, scale, false);
-            AddPlant(far, recipe.land, b, p, scale, true);
-          } else if (roll > 1.0f - recipe.land.rockDensity * 0.12f - steep * 0.05f) {
-            float size = rng.Range(0.6f, 2.6f);
+            // Only the trees the camera passes close by get their full shape; deeper in the wood the
+            // simple one is enough even at the finest level.
+            Scenery::Plant(near, land, a, p, scale, n.distance > clearance + 28.0f);
+            Scenery::Plant(far, land, b, p, scale, true);
+          } else if (roll > 1.0f - land.rockDensity * 0.22f - steep * 0.12f) {
+            float size = rng.Range(0.5f, 2.4f) * (1.0f + 0.6f * rng.Value() * rng.Value());
             uint64_t seed = rng.Next();
             Random a(seed), b(seed);
-            AddRock(near, recipe.land, a, Vector3(x, y, z), size);
-            AddRock(far, recipe.land, b, Vector3(x, y, z), size);
+            Scenery::Rock(near, land, a, Vector3(x, y, z), size, std::min(1.0f, steep), false);
+            Scenery::Rock(far, land, b, Vector3(x, y, z), size, std::min(1.0f, steep), true);
           }
         }
       }
+      // The ground cover: small things on a finer grid, from the verge out to where the eye still sees them.
+      auto ground = [&field](float gx, float gz) { return field.Ground(gx, gz); };
+      const float coverSpacing = 3.0f;
+      for (float pz = z0 + coverSpacing * 0.5f; nearest < 90.0f && pz < z0 + tileSize; pz += coverSpacing) {
+        for (float px = x0 + coverSpacing * 0.5f; px < x0 + tileSize; px += coverSpacing) {
+          float x = px + rng.Range(-0.5f, 0.5f) * coverSpacing, z = pz + rng.Range(-0.5f, 0.5f) * coverSpacing;
+          float roll = rng.Value();
+          TerrainField::Nearest n = field.NearestRoad(x, z);
+          const float edge = n.width * 0.5f + TerrainField::verge + 0.9f;
+          if (n.distance < edge || n.distance > edge + 16.0f) continue;
+          // Thickest near the road, thinning out with distance, in patches.
+          float patch = 0.45f + 0.6f * noise.At(x / 9.0f + 31, z / 9.0f);
+          if (roll > patch * (1.0f - (n.distance - edge) / 20.0f)) continue;
+          float y = field.Ground(x, z);
+          if (land.hasWater && y < field.Bottom() - 30.0f) continue;
+          Random a(rng.Next());
+          Scenery::Cover(cover, land, a, Vector3(x, y - 0.02f, z), ground);
+        }
+      }
+      if (!cover.Empty()) near.Append(cover);
       if (!near.Empty()) {
         out.pieces.push_back({"Scenery_" + std::to_string(tx) + "_" + std::to_string(tz) + "_L0", near, bits});
         // The middle level: the same plants, simplified by meshoptimizer.

@@ -14,14 +14,19 @@ namespace vk::content {
 
 struct LandLook {
   enum class Barrier { Rail, Wall, SnowBank };
-  enum class Plants { Spruce, Pine, Beech, Shrub, Deadwood };
+  enum class Plants { Spruce, Pine, Beech, Shrub, Desert, Deadwood };
+  enum class Rocks { Boulder, Pillar, Chalk, Ice, Lava };
+  enum class Cover { Flowers, Ferns, Leaves, DryGrass, Grass, Snow, Embers };
 
   game::LandInfo info;
-  engine::Color grass, grass2, shoulder, rock, snow, road, line, foliage, trunk, barrier, backdrop;
+  engine::Color grass, grass2, shoulder, rock, rock2, snow, road, line, foliage, trunk, barrier, backdrop;
   bool hasWater = false;
   engine::Color water;
   Barrier barrierKind = Barrier::Rail;
   Plants plants = Plants::Spruce;
+  Rocks rocks = Rocks::Boulder;
+  Cover cover = Cover::Grass;
+  bool strata = false;       // the rock shows bands of colour by height
   float treeDensity = 0.5f;  // 0..1
   float rockDensity = 0.5f;  // 0..1
   float snowLine = 1.0f;     // share of the map's height above which snow lies (0 everywhere, >1 nowhere)

@@ -117,6 +117,12 @@ void InputSystem::HandleEvent(const SDL_Event& event) {
   Apply(event);
 }
 
+int InputSystem::TouchDeviceCount() { return SDL_GetNumTouchDevices(); }
+
+void InputSystem::HandleEvent(const PlatformEvent& event) {
+  HandleEvent(*static_cast<const SDL_Event*>(event.Native()));
+}
+
 void InputSystem::QueueEvent(const SDL_Event& event) { queued_.push_back(event); }
 
 void InputSystem::EnsureFrame() {

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/platform_event.h"
 #include "engine/core/vector2.h"
 #include "engine/core/vector3.h"
 #include "engine/input/gamepad_control.h"
@@ -47,10 +48,14 @@ class InputSystem : public IFrameSystem {
   ~InputSystem() override;
 
   static InputSystem* Current() { return current_; }
+  // Touch screens the platform reports (0 on a computer without one).
+  static int TouchDeviceCount();
 
   void PollInput() override;
   // An event delivered by the window in the current frame.
   void HandleEvent(const SDL_Event& event);
+  // The same for an event as the window hands it on (what the game wires).
+  void HandleEvent(const PlatformEvent& event);
   // An event for the next frame.
   void QueueEvent(const SDL_Event& event);
   // A device that sends events without being opened through the platform (tests, virtual devices).

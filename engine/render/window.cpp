@@ -1,5 +1,6 @@
 #include "engine/render/window.h"
 
+#include <SDL2/SDL.h>
 #include <dlfcn.h>
 #include <epoxy/gl.h>
 #include <link.h>
@@ -112,7 +113,7 @@ void Window::PollInput() {
       for (size_t i = 0; i < listeners_.size(); ++i) {
         if (listeners_[i].first != id) continue;
         auto listener = listeners_[i].second;
-        listener(event);
+        listener(PlatformEvent(&event));
         break;
       }
     }
@@ -144,5 +145,7 @@ void Window::Run(Runtime& runtime, Window& window) {
   }
   runtime.RemoveSystem(window);
 }
+
+bool Window::OpenLink(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
 
 }  // namespace vk::engine

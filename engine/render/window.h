@@ -3,8 +3,6 @@
 // (close, resize; other events go to listeners such as the input devices) and presents each frame:
 // clear, the render pipeline (cameras, then UI overlays), draw callbacks, pending screen captures, swap.
 
-#include <SDL2/SDL.h>
-
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -12,8 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/platform_event.h"
 #include "engine/render/render_pipeline.h"
 #include "engine/scene/runtime.h"
+
+struct SDL_Window;  // opaque here: only engine code that includes SDL itself uses Handle()
 
 namespace vk::engine {
 
@@ -44,7 +45,7 @@ class Window : public IFrameSystem {
   void SetClearColor(float r, float g, float b) { clear_[0] = r; clear_[1] = g; clear_[2] = b; }
 
   // Every event the window does not consume itself, in arrival order. The id removes the listener again.
-  int AddEventListener(std::function<void(const SDL_Event&)> listener) {
+  int AddEventListener(std::function<void(const PlatformEvent&)> listener) {
     listeners_.emplace_back(++lastListener_, std::move(listener));
     return lastListener_;
   }
@@ -64,15 +65,17 @@ class Window : public IFrameSystem {
   static void Run(Runtime& runtime, Window& window);
 
   SDL_Window* Handle() const { return window_; }
+  // Opens `url` in the system's browser; false when it cannot.
+  static bool OpenLink(const std::string& url);
 
  private:
   SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
+  void* context_ = nullptr;  // the SDL_GLContext
   std::unique_ptr<RenderPipeline> pipeline_;
   int width_ = 0;
   int height_ = 0;
   float clear_[3] = {0.45f, 0.62f, 0.85f};
-  std::vector<std::pair<int, std::function<void(const SDL_Event&)>>> listeners_;
+  std::vector<std::pair<int, std::function<void(const PlatformEvent&)>>> listeners_;
   int lastListener_ = 0;
   std::vector<int> ids_;
   std::vector<std::function<void()>> draws_;

@@ -8,7 +8,8 @@
 namespace vk::engine {
 
 WindowUiInput::WindowUiInput(Window& window) : window_(window) {
-  listener_ = window.AddEventListener([this](const SDL_Event& e) {
+  listener_ = window.AddEventListener([this](const PlatformEvent& event) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(event.Native());
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_.Handle(), &ww, &wh);
     float sx = ww > 0 ? static_cast<float>(window_.Width()) / static_cast<float>(ww) : 1.0f;

@@ -1,7 +1,7 @@
 // The server's nick word list over any list and nick. The input is the list (one word a line),
-// a NUL, then the nick; the list is also read from a file as the server loads it. For a nick the
-// server accepts (printable ASCII), the server's matching and the game's must agree: the game
-// refuses the same nicks before it sends them.
+// a NUL, then the nick; the list is also read from a file as the server loads it. The server's
+// matching and the game's must agree on any text: the game refuses the same nicks before it
+// sends them.
 
 #include <unistd.h>
 
@@ -25,10 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto server = vk::server::NickWordList::Load(listPath);
   const bool serverMatch = server.Matches(nick);
 
-  bool ascii = true;
-  for (const char c : input)
-    if (c != '\0' && c != '\n' && (c < 0x20 || c > 0x7E)) ascii = false;
-  if (!ascii) return 0;
+  // The file reading drops a line's trailing carriage return; the game's list below is built from the
+  // lines as they are.
+  if (list.find('\r') != std::string_view::npos) return 0;
   std::vector<std::string> words;
   for (std::string_view rest = list; !rest.empty();) {
     const std::size_t end = rest.find('\n');

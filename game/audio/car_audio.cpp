@@ -6,6 +6,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/math_utils.h"
+#include "engine/core/time.h"
+#include "engine/physics/collision.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/audio/sound_bank.h"
@@ -70,6 +72,7 @@ void CarAudio::ClipEndCondition::End() { audio->Play(*nextClip, 1.0f, 1.0f); }
 
 bool CarAudio::CarPedals::GasPressed() const { return car->GasPressed(); }
 bool CarAudio::CarPedals::BrakePressed() const { return car->BrakePressed(); }
+float CarAudio::CarPedals::Speed() const { return car->Speed(); }
 
 // ------------------------------------------------------------------------------------------------ set-up
 
@@ -104,6 +107,8 @@ void CarAudio::Begin(const CarInfo& info, const IPedals& pedalsOfCar) {
   for (size_t i = 0; i < audioClips.size(); ++i) {
     if (!audioClips[i]) audioClips[i] = SoundBank::Get(kClipNames[i]);
   }
+  impactClip = SoundBank::Get("impact");
+  scrapeClip = SoundBank::Get("scrape");
   idle = std::make_unique<Clip>(std::make_unique<MultiFramePitch>(info.sound.idle, clipDuration));
   v_max = std::make_unique<Clip>(std::make_unique<MultiFramePitch>(info.sound.vmax, clipDuration));
   gears = std::make_unique<Clip>(std::make_unique<GearPitch>(*this, info.sound.gears));
@@ -119,6 +124,9 @@ void CarAudio::Begin(const CarInfo& info, const IPedals& pedalsOfCar) {
     engine::Log::Warning("car ", info.id, " has no engine sound ", info.sound.clip);
   }
   audioSource->SetLoop(true);
+  // The countdown runs no physics step: the engine idles at its first idle pitch until "Go".
+  currentPitch = info.sound.idle.front().x;
+  audioSource->SetPitch(currentPitch);
   audioSource->Play();
   Play(*idle, 1.0f, 1.0f);
 }
@@ -169,6 +177,7 @@ void CarAudio::PlayDelayed(Action action) {
 void CarAudio::Play(const MotorSound& newSound) {
   if (currentClip == nullptr) return;  // before Begin
   sound = newSound;
+  UpdateScrape();
   for (const std::unique_ptr<SoundController>& controller : soundControllers) controller->Tick();
   switch (sound.type) {
     case MotorSound::Type::V_Max: Play(*v_max, 1.0f, 1.0f); break;
@@ -195,18 +204,67 @@ void CarAudio::Play(const MotorSound& newSound) {
 
 engine::AudioSource* CarAudio::FindAudioSource(AudioClipType type) const { return audioSources[Index(type)]; }
 
-engine::AudioSource& CarAudio::GetAudioSource(AudioClipType type, bool loop) {
-  size_t i = Index(type);
-  if (audioSources[i] != nullptr) return *audioSources[i];
+engine::AudioSource& CarAudio::MakeSource(const char* name, const std::shared_ptr<engine::AudioClip>& clip, bool loop) {
   // A sibling of the engine source with its volume; the pitch is its own (1 unless the turbo sets it).
   engine::GameObject& object =
-      engine::GameObject::Create(gameObject().Name() + " " + kSourceNames[i], gameObject().transform().Parent());
+      engine::GameObject::Create(gameObject().Name() + " " + name, gameObject().transform().Parent());
   engine::AudioSource& source = object.AddComponent<engine::AudioSource>();
   source.SetVolume(1.0f);
-  source.SetClip(audioClips[i]);
+  source.SetClip(clip);
   source.SetLoop(loop);
-  audioSources[i] = &source;
   return source;
+}
+
+engine::AudioSource& CarAudio::GetAudioSource(AudioClipType type, bool loop) {
+  size_t i = Index(type);
+  if (audioSources[i] == nullptr) audioSources[i] = &MakeSource(kSourceNames[i], audioClips[i], loop);
+  return *audioSources[i];
+}
+
+// ------------------------------------------------------------------------------------------------ knocks
+
+const engine::ContactPoint* CarAudio::Wall(const engine::Collision& collision) {
+  const engine::ContactPoint* wall = nullptr;
+  for (const engine::ContactPoint& contact : collision.contacts) {
+    if (contact.normal.y < wallNormalY && (wall == nullptr || contact.normal.y < wall->normal.y)) wall = &contact;
+  }
+  return wall;
+}
+
+void CarAudio::OnCollisionEnter(const engine::Collision& collision) {
+  if (pedals == nullptr) return;
+  const engine::ContactPoint* wall = Wall(collision);
+  if (wall == nullptr) return;
+  // Only the part of the speed that goes into the wall: a glancing touch knocks softly.
+  engine::Vector3 forward = gameObject().transform().Forward() * (pedals->Speed() < 0.0f ? -1.0f : 1.0f);
+  float into = std::abs(pedals->Speed()) * std::max(0.0f, -engine::Vector3::Dot(forward, wall->normal));
+  double now = engine::Time::FixedTime();
+  if (into < impactSpeed || (lastImpact >= 0.0 && now - lastImpact < impactGap)) return;
+  lastImpact = now;
+  if (impactSource == nullptr) impactSource = &MakeSource("Impact", impactClip, false);
+  impactSource->SetVolume(std::clamp(into / fullImpactSpeed, 0.25f, 1.0f));
+  // Harder knocks are a little deeper.
+  impactSource->SetPitch(1.1f - 0.2f * std::clamp(into / fullImpactSpeed, 0.0f, 1.0f));
+  impactSource->Play();
+}
+
+void CarAudio::OnCollisionStay(const engine::Collision& collision) {
+  if (Wall(collision) != nullptr) wallTouched = true;
+}
+
+void CarAudio::UpdateScrape() {
+  // Contacts of the last simulated step arrived after its car step; this step decides on them.
+  bool scraping = wallTouched && std::abs(pedals->Speed()) > impactSpeed;
+  wallTouched = false;
+  if (scraping) {
+    if (scrapeSource == nullptr) scrapeSource = &MakeSource("Scrape", scrapeClip, true);
+    float speed = std::min(std::abs(pedals->Speed()), 120.0f);
+    scrapeSource->SetVolume(0.3f + 0.6f * speed / 120.0f);
+    scrapeSource->SetPitch(0.8f + 0.5f * speed / 120.0f);
+    if (!scrapeSource->IsPlaying() && !scrapeSource->IsPaused()) scrapeSource->Play();
+  } else if (scrapeSource != nullptr && scrapeSource->IsPlaying()) {
+    scrapeSource->Stop();
+  }
 }
 
 void CarAudio::Play(AudioClipType type, bool loop) {
@@ -238,6 +296,10 @@ void CarAudio::AddSoundController(std::unique_ptr<SoundController> controller) {
 
 void CarAudio::Pause() {
   audioSource->Pause();
+  if (scrapeSource != nullptr && scrapeSource->IsPlaying()) {
+    scrapeSource->Pause();
+    scrapePaused = true;
+  }
   // The loops of the car (a squeal, the whistle, the chime) would otherwise sound on under the pause menu.
   for (size_t i = 0; i < audioSources.size(); ++i) {
     if (audioSources[i] != nullptr && audioSources[i]->IsPlaying()) {
@@ -249,6 +311,10 @@ void CarAudio::Pause() {
 
 void CarAudio::UnPause() {
   audioSource->Resume();
+  if (scrapePaused) {
+    scrapeSource->Resume();
+    scrapePaused = false;
+  }
   for (size_t i = 0; i < audioSources.size(); ++i) {
     if (pausedSources[i]) {
       audioSources[i]->Resume();

@@ -4,6 +4,10 @@
 // turbo whistle and blow-off and the gear change. The car hands it the motor's sound state once per
 // physics step (Play(sound)); nothing in that step allocates.
 //
+// The car's knocks come from its own contacts: the component sits on the car's body, so a wall hit starts
+// the impact (louder the faster the car goes into the wall) and a wall touched step after step scrapes
+// until the car comes free. The road under the wheels makes no sound.
+//
 // Order of one step (Play(sound)): store the sound, tick the sound controllers, choose the clip by the
 // sound's type (gears or slowing down through a delayed choice while a pedal is held, the coasting ramp
 // while none is), move the pitch toward the clip's pitch, remember the sound.
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/vector2.h"
+#include "engine/physics/collision_listener.h"
 #include "engine/scene/component.h"
 #include "game/car/i_car_audio.h"
 #include "game/car/motor_sound.h"
@@ -27,14 +32,15 @@ namespace vk::game {
 class CarInfo;
 class CarPhysics;
 
-class CarAudio : public engine::Component, public ICarAudio {
+class CarAudio : public engine::Component, public ICarAudio, public engine::ICollisionListener {
  public:
-  // What the engine sound reads of the pedals.
+  // What the car's sound reads of the car: the pedals, and the speed for its knocks.
   class IPedals {
    public:
     virtual ~IPedals() = default;
     virtual bool GasPressed() const = 0;
     virtual bool BrakePressed() const = 0;
+    virtual float Speed() const = 0;  // km/h along the car's forward axis
   };
 
   // A source of the engine pitch, asked once per step while its clip is current.
@@ -130,6 +136,11 @@ class CarAudio : public engine::Component, public ICarAudio {
   static constexpr float slowDuration = 18.0f;   // seconds of the coasting ramp
   static constexpr int switchDelay = 5;          // steps beyond which a new choice is taken
   static constexpr int clipTypes = 5;
+  // Contacts steeper than this (the normal's height) are walls, as for the car's scraping.
+  static constexpr float wallNormalY = 0.95f;
+  static constexpr float impactSpeed = 6.0f;       // km/h into the wall below which a touch is no knock
+  static constexpr float fullImpactSpeed = 60.0f;  // km/h into the wall for the loudest knock
+  static constexpr float impactGap = 0.25f;        // seconds before another knock can sound
 
   CarAudio();
   ~CarAudio() override;
@@ -165,6 +176,13 @@ class CarAudio : public engine::Component, public ICarAudio {
   engine::AudioSource* FindAudioSource(AudioClipType type) const;
   engine::AudioSource& MainSource() const { return *audioSource; }
 
+  // ICollisionListener: the car's body touching the world.
+  void OnCollisionEnter(const engine::Collision& collision) override;
+  void OnCollisionStay(const engine::Collision& collision) override;
+  // The knock and the scrape's sources, or null before their first use.
+  engine::AudioSource* ImpactSource() const { return impactSource; }
+  engine::AudioSource* ScrapeSource() const { return scrapeSource; }
+
   // Pauses and resumes the engine clip and every extra sound still playing (the race pause).
   void Pause();
   void UnPause();
@@ -190,10 +208,16 @@ class CarAudio : public engine::Component, public ICarAudio {
     explicit CarPedals(const CarPhysics& car) : car(&car) {}
     bool GasPressed() const override;
     bool BrakePressed() const override;
+    float Speed() const override;
 
    private:
     const CarPhysics* car;
   };
+
+  // The wall among the contacts, or null: the steepest one.
+  static const engine::ContactPoint* Wall(const engine::Collision& collision);
+  engine::AudioSource& MakeSource(const char* name, const std::shared_ptr<engine::AudioClip>& clip, bool loop);
+  void UpdateScrape();
 
   void PlayDelayed(Action action);
   void Run(Action action);
@@ -216,6 +240,12 @@ class CarAudio : public engine::Component, public ICarAudio {
   float lerp = 1.0f;
   const IPedals* pedals = nullptr;
   std::unique_ptr<CarPedals> carPedals;
+  std::shared_ptr<engine::AudioClip> impactClip, scrapeClip;
+  engine::AudioSource* impactSource = nullptr;
+  engine::AudioSource* scrapeSource = nullptr;
+  double lastImpact = -1.0;     // physics seconds of the last knock
+  bool wallTouched = false;     // a wall was touched in the step just simulated
+  bool scrapePaused = false;
 };
 
 }  // namespace vk::game

@@ -8,8 +8,8 @@
 // and wheel powers; the motor; the pedal actions (brake wins over gas); lights and engine sound; turn;
 // ride; apply the value (drift, pivot, collision test, wheel roll, rotation, position); the step-end hook.
 //
-// The state is public: the drift stages, the steering filters, the tools and the tests read and write it
-// as the design names it.
+// The state is public and keeps its field names: the drift stages and the steering filters read and
+// write it every step, and the save-state keys, the tools and the tests name each field.
 
 #include <array>
 #include <memory>
@@ -279,7 +279,7 @@ class CarPhysics : public engine::Component, public CarPhysicsConstants, public 
   void ToText(DataWriter& writer) const;
   void LoadFromText(Parser& parser);
 
-  // --- state, in the design's order
+  // --- state: the parts the car is wired to, then the per-step values (Data is what the save state keeps)
   engine::BoxCollider* collider = nullptr;
   ICarLight* carLight = nullptr;
   ICarAudio* carAudio = nullptr;

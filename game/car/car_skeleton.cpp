@@ -45,7 +45,9 @@ CarSkeleton CarSkeleton::Build(const CarInfo& info, Vector3 position, engine::Qu
     s.parts.wheels[static_cast<size_t>(i)] = &wheel;
   }
   GameObject& camera = GameObject::Create("CameraPoint", &root.transform());
-  camera.transform().SetLocalPosition({0.0f, 2.2f, -6.0f});
+  // Scaled by each car's (2 x camera distance multiplier - 1) at assembly: 2.2 m up and 6 m behind for
+  // a mid-sized car (multiplier 1.6).
+  camera.transform().SetLocalPosition({0.0f, 1.0f, -2.73f});
   root.SetLayerRecursively(Layer::Index::car);
 
   s.car = &root.AddComponent<Car>();

@@ -2,10 +2,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
-
-#include <SDL2/SDL_misc.h>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
@@ -67,25 +66,25 @@ class QuitOnSignal : public engine::IFrameSystem {
 };
 
 // Stands in for the main menu until it exists: on the menu's first start of a run it refills or restores
-// the daily rewards, so that the pause and quit bookkeeping stores the real count.
-bool dailyRewardsLoaded = false;  // once per run; a run is one GameApp
-
+// the daily rewards, so that the pause and quit bookkeeping stores the real count. `loaded` is the run's
+// (a run is one GameApp) and outlives the scene.
 class MenuStartup : public engine::Component {
  public:
-  explicit MenuStartup(std::function<void()> then) : then(std::move(then)) {}
+  MenuStartup(std::function<void()> then, bool* loaded) : then_(std::move(then)), loaded_(loaded) {}
 
  protected:
   void Start() override {
     Music::EnableMusic();
-    if (!dailyRewardsLoaded && Storage::HasStore()) {
-      dailyRewardsLoaded = true;
+    if (!*loaded_ && Storage::HasStore()) {
+      *loaded_ = true;
       Progress::LoadDailyRewards([] {});
     }
-    if (then) then();
+    if (then_) then_();
   }
 
  private:
-  std::function<void()> then;
+  std::function<void()> then_;
+  bool* loaded_;
 };
 
 }  // namespace
@@ -119,9 +118,19 @@ GameApp::GameApp(IAppServices* services, Mode mode)
   Scene::AddAfterLoadListener([](SceneName scene) {
     if (SoundController* player = SoundController::Instance()) player->Play(scene);
   });
-  dailyRewardsLoaded = false;
   if (mode == Mode::Windowed) {
-    window_ = std::make_unique<engine::Window>(engine::Window::Settings{});
+    // VK_WINDOW_SIZE=WxH opens the window at another size (pictures of wide screens, bug reports).
+    engine::Window::Settings settings;
+    if (const char* size = std::getenv("VK_WINDOW_SIZE")) {
+      int w = 0, h = 0;
+      if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w >= 320 && h >= 240 && w <= 7680 && h <= 4320) {
+        settings.width = w;
+        settings.height = h;
+      } else {
+        engine::Log::Warning("VK_WINDOW_SIZE must read WIDTHxHEIGHT (320x240 to 7680x4320), not '", size, "'");
+      }
+    }
+    window_ = std::make_unique<engine::Window>(settings);
     engine::InputMapping mapping = engine::InputMapping::Defaults();
     try {
       engine::InputMapping::LoadResult loaded = engine::InputMapping::LoadOrCreate(engine::InputMapping::DefaultPath());
@@ -132,7 +141,7 @@ GameApp::GameApp(IAppServices* services, Mode mode)
     }
     input_ = std::make_unique<engine::InputSystem>(std::move(mapping), engine::InputSystem::Options{.openDevices = true});
     engine::InputSystem* input = input_.get();
-    window_->AddEventListener([input](const SDL_Event& event) { input->HandleEvent(event); });
+    window_->AddEventListener([input](const engine::PlatformEvent& event) { input->HandleEvent(event); });
     audio_ = engine::AudioSystem::OpenOrSilent();
   } else {
     input_ = std::make_unique<engine::InputSystem>();
@@ -207,7 +216,7 @@ void GameApp::BuildMenuScene() {
     return;
   }
   engine::GameObject& menu = engine::GameObject::Create("MainMenu");
-  menu.AddComponent<MenuStartup>(menuStart_);
+  menu.AddComponent<MenuStartup>(menuStart_, &dailyRewardsLoaded_);
 }
 
 void GameApp::Boot() {
@@ -223,7 +232,7 @@ void GameApp::Boot() {
   MainMenu::Account::postHighscore = [](int32_t mapId, int32_t time) { ServerHelper::SetHighscore(Request(), mapId, time); };
   // Links open in the system browser only when there is a screen to come back to.
   MainMenu::openLink = nullptr;
-  if (window_) MainMenu::openLink = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
+  if (window_) MainMenu::openLink = [](const std::string& url) { return engine::Window::OpenLink(url); };
   // The first scene is shown before any Scene::Load, so Scene::current stays Editor until one.
   scenes.LoadScene(static_cast<int>(SceneName::Menu));
   runtime_->Frame(0.0f);

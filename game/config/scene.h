@@ -31,12 +31,12 @@ class Scene {
   static void AddBeforeLoadListener(std::function<void()> listener);
   static void AddAfterLoadListener(std::function<void(SceneName)> listener);
 
-  // Back to the start-up state, listeners included (tests).
+  // Back to the start-up state, listeners included (the composition root's unwiring).
   static void Reset();
 
  private:
-  static std::vector<std::function<void()>>& BeforeLoad();
-  static std::vector<std::function<void(SceneName)>>& AfterLoad();
+  static inline std::vector<std::function<void()>> beforeLoad_;
+  static inline std::vector<std::function<void(SceneName)>> afterLoad_;
 };
 
 }  // namespace vk::game

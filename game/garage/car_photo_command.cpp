@@ -123,8 +123,14 @@ int RunCars(const std::vector<std::string>& args) {
       photo.turn = options.turn;
       photo.withCar = !options.stageOnly;
       CarPhoto::Build(info, photo);
-      std::string name = options.stageOnly ? std::string("stage.png")
-                                            : info.id + (skin > 0 ? "_" + std::to_string(skin) : "") + ".png";
+      // Joined by hand: GCC 12 warns falsely (-Wrestrict) on "_" + std::string.
+      std::string name = info.id;
+      if (skin > 0) {
+        name += '_';
+        name += std::to_string(skin);
+      }
+      name += ".png";
+      if (options.stageOnly) name = "stage.png";
       std::filesystem::path file = options.folder / name;
       std::string error = "the picture was not taken";
       // Frames for the lamps to pop up (by night they stay up) and the shadows to settle.

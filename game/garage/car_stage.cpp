@@ -1,7 +1,10 @@
 #include "game/garage/car_stage.h"
 
+#include <optional>
+
 #include "engine/core/quaternion.h"
 #include "engine/input/input.h"
+#include "engine/input/touch.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -73,6 +76,7 @@ struct CarStage::Look {
   float fogEnd = 0.0f;
   std::shared_ptr<Material> sky;
   float shadowDistance = 0.0f;
+  engine::WeakHandle<engine::Light> sun;
 
   static Look Take() {
     Look l;
@@ -84,6 +88,7 @@ struct CarStage::Look {
     l.fogEnd = engine::RenderSettings::FogEndDistance();
     l.sky = engine::RenderSettings::Skybox();
     l.shadowDistance = engine::RenderSettings::ShadowDistance();
+    if (engine::Light* sun = engine::RenderSettings::Sun()) l.sun = sun->HandleAs<engine::Light>();
     return l;
   }
   void Give() const {
@@ -95,6 +100,7 @@ struct CarStage::Look {
     engine::RenderSettings::SetFogEndDistance(fogEnd);
     engine::RenderSettings::SetSkybox(sky);
     engine::RenderSettings::SetShadowDistance(shadowDistance);
+    engine::RenderSettings::SetSun(sun.Get());
   }
 };
 
@@ -247,6 +253,7 @@ void CarStage::RestoreLook() {
 void CarViewer::OnPointerDown(engine::PointerEventData& data) {
   if (data.synthetic) return;
   held_ = true;
+  pointerId_ = data.pointerId;
   last_ = data.position;
 }
 
@@ -254,13 +261,24 @@ void CarViewer::OnPointerUp(engine::PointerEventData&) { held_ = false; }
 
 void CarViewer::Update() {
   if (!held_) return;
-  if (!engine::Input::GetMouseButton(0)) {
+  // Where the pointer that pressed the picture is now: the mouse, or the finger with its id.
+  std::optional<engine::Vector2> now;
+  if (pointerId_ == engine::PointerEventData::kMouse) {
+    if (engine::Input::GetMouseButton(0)) now = engine::Input::MousePosition();
+  } else {
+    for (int i = 0; i < engine::Input::TouchCount(); ++i) {
+      engine::Touch t = engine::Input::GetTouch(i);
+      if (t.fingerId == pointerId_ && t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled) {
+        now = t.position;
+      }
+    }
+  }
+  if (!now) {
     held_ = false;
     return;
   }
-  engine::Vector2 now = engine::Input::MousePosition();
-  engine::Vector2 delta = now - last_;
-  last_ = now;
+  engine::Vector2 delta = *now - last_;
+  last_ = *now;
   if (CarStage* s = stage.Get(); s != nullptr && (delta.x != 0.0f || delta.y != 0.0f)) s->Turn(delta);
 }
 

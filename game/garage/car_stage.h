@@ -76,7 +76,7 @@ class CarStage : public engine::Component {
   std::shared_ptr<Look> look_;
 };
 
-// The picture's drag handler: presses on the picture turn the car while held.
+// The picture's drag handler: a press on the picture (mouse or finger) turns the car while held.
 class CarViewer : public engine::Behaviour<CarViewer>,
                   public engine::IPointerDownHandler,
                   public engine::IPointerUpHandler {
@@ -96,6 +96,7 @@ class CarViewer : public engine::Behaviour<CarViewer>,
 
  private:
   bool held_ = false;
+  int pointerId_ = engine::PointerEventData::kMouse;
   engine::Vector2 last_;
 };
 

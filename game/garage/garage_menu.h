@@ -31,6 +31,8 @@ class GarageMenu : public engine::Component {
   // Adds the stand-in to the menu scene's "MainMenu" object (the menu start of GameApp).
   static void AddToMenu(const Request& request);
   WindowsController& Windows() const { return *windows_; }
+  // Forgets a test drive under way (tests start from a fresh run).
+  static void ResetStatics() { fromTestDrive_ = false; }
 
  protected:
   void Start() override;

@@ -44,21 +44,24 @@ GarageScreens& GarageScreens::For(WindowsController& windows) {
   screens.windows_ = &windows;
   screens.popups_ = std::make_unique<WindowsController>(controller, windows.Container(), windows.Blocker(), false);
   screens.popups_->SetName(windows.Name() + ".Garage");
-  // The palette takes the keys while it is open; the return action closes it, then goes back to
-  // closing the stack's windows.
+  // The palette takes the keys while it is open and the return action closes it; when the last popup
+  // closes, the stack's own return action is put back.
   WindowsController* main = &windows;
-  WindowsController* popups = screens.popups_.get();
-  screens.popups_->GetEvents().onOpen = [popups](Window& w) {
+  GarageScreens* self = &screens;
+  screens.popups_->GetEvents().onOpen = [self](Window& w) {
+    if (!self->savedCancel_) self->savedCancel_ = std::make_unique<std::function<void()>>(EventController::CancelAction());
     EventController::SwitchPage(&w.gameObject());
+    WindowsController* popups = self->popups_.get();
     EventController::OnCancel([popups] { popups->TryCloseLastOne(); });
   };
-  screens.popups_->GetEvents().onClose = [main, popups](Window&) {
-    if (Window* top = popups->LastWindow()) {
+  screens.popups_->GetEvents().onClose = [main, self](Window&) {
+    if (Window* top = self->popups_->LastWindow()) {
       EventController::SwitchPage(&top->gameObject());
       return;
     }
     if (Window* top = main->LastWindow()) EventController::SwitchPage(&top->gameObject());
-    EventController::OnCancel([main] { main->Return(); });
+    if (self->savedCancel_) EventController::OnCancel(std::move(*self->savedCancel_));
+    self->savedCancel_.reset();
   };
   screens.showroom_ = std::make_unique<engine::Template>(CarShowroom::BuildTemplate());
   screens.garage_ = std::make_unique<engine::Template>(Garage::BuildTemplate());

@@ -84,6 +84,7 @@ class GarageScreens : public engine::Component {
   std::unique_ptr<engine::Template> palette_;
   std::unique_ptr<engine::Template> confirm_;
   engine::WeakHandle<CarStage> stage_;
+  std::unique_ptr<std::function<void()>> savedCancel_;  // the stack's return action while a popup is open
 };
 
 }  // namespace vk::game

@@ -119,6 +119,7 @@ const engine::Template& MapHolder::ItemTemplate() {
 
 void MapHolder::Begin(Pagination& pagination, const MapTile& record) {
   holder = dynamic_cast<MapsHolder*>(&pagination);
+
   engine::Transform& t = transform();
   if (engine::Transform* tileObject = t.Find("Map/Tile")) {
     tile = tileObject->gameObject().GetComponent<Tile>();

@@ -128,6 +128,18 @@ Tile& MenuStyle::ValueTile(engine::Transform& parent, const std::string& name, c
   return MakeTile(card, std::move(press));
 }
 
+bool MenuStyle::TileEnabled(const Tile& tile) {
+  const Image* image = tile.gameObject().GetComponent<Image>();
+  return image != nullptr && image->RaycastTarget();
+}
+
+void MenuStyle::SetTileEnabled(Tile& tile, bool enabled) {
+  Image* image = tile.gameObject().GetComponent<Image>();
+  if (image == nullptr) return;
+  image->SetRaycastTarget(enabled);
+  image->SetColor(image->GetColor().WithAlpha(enabled ? Tile::kEnabledAlpha : Tile::kDisabledAlpha));
+}
+
 GameObject& MenuStyle::Dot(engine::Transform& parent, const std::string& name, float size, Vector2 position,
                            engine::Color color) {
   GameObject& dot = Element(parent, name, {size, size}, position);

@@ -78,6 +78,10 @@ class MenuStyle {
   // A text tile of an option screen: the value's name on a card.
   static Tile& ValueTile(engine::Transform& parent, const std::string& name, const std::string& label,
                          engine::Vector2 size, engine::Vector2 position, std::function<void()> press);
+  // Whether a tile takes presses, and switching it, also for tiles of list pages not shown yet (their
+  // components wake only when the page first shows).
+  static bool TileEnabled(const Tile& tile);
+  static void SetTileEnabled(Tile& tile, bool enabled);
   // A small filled circle in `color` (medals, status dots).
   static engine::GameObject& Dot(engine::Transform& parent, const std::string& name, float size,
                                  engine::Vector2 position, engine::Color color);

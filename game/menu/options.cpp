@@ -252,14 +252,18 @@ float ScreenResolution::Factor() {
 // --- hubs --------------------------------------------------------------------------------------------
 
 void OptionHub::Build(const std::string& title, const std::vector<Entry>& entries) {
-  GameObject& panel = MenuStyle::Frame(transform(), title, "Every change is kept at once", {1200.0f, 840.0f});
+  GameObject& panel = MenuStyle::Frame(transform(), title, "Every change is kept at once", {1200.0f, 760.0f});
   int columns = entries.size() > 4 ? 2 : 1;
   float width = columns == 2 ? 500.0f : 640.0f;
+  int rows = (static_cast<int>(entries.size()) + columns - 1) / columns;
+  // The grid sits in the middle of the room under the heading.
+  float first = -70.0f + (static_cast<float>(rows) * (UiStyle::kButtonHeight + UiStyle::kSpacing) - UiStyle::kSpacing) * 0.5f -
+                UiStyle::kButtonHeight * 0.5f;
   for (size_t i = 0; i < entries.size(); ++i) {
     int column = columns == 2 ? static_cast<int>(i % 2) : 0;
     int row = columns == 2 ? static_cast<int>(i / 2) : static_cast<int>(i);
     float x = columns == 2 ? (column == 0 ? -270.0f : 270.0f) : 0.0f;
-    float y = 190.0f - static_cast<float>(row) * (UiStyle::kButtonHeight + UiStyle::kSpacing);
+    float y = first - static_cast<float>(row) * (UiStyle::kButtonHeight + UiStyle::kSpacing);
     StyledButton& button = UiStyle::Button(panel.transform(), entries[i].name, entries[i].label,
                                            {width, UiStyle::kButtonHeight}, {x, y}, UiButtonKind::Secondary,
                                            UiIcon::ChevronRight);

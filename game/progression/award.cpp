@@ -7,10 +7,7 @@
 
 namespace vk::game {
 
-std::vector<Award>& Award::Awards() {
-  static std::vector<Award> awards;
-  return awards;
-}
+std::vector<Award> Award::awards_;
 
 void Award::ClearAwards() { Awards().clear(); }
 

@@ -40,11 +40,15 @@ class Award {
   // fewer rewards left.
   static Award FirstFewWins(int leftRewards);
 
-  static std::vector<Award>& Awards();
+  // The current race's awards, in the order they were made; cleared for each race and by the unwiring.
+  static std::vector<Award>& Awards() { return awards_; }
   static void ClearAwards();
   // Both the sum of the values of the current race's awards.
   static int32_t AllExp();
   static int32_t AllMoney();
+
+ private:
+  static std::vector<Award> awards_;
 };
 
 }  // namespace vk::game

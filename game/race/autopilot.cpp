@@ -35,12 +35,49 @@ Autopilot::Autopilot(const Car& c, Path p) : Autopilot(c, std::move(p), Settings
 Autopilot::Autopilot(const Car& c, Path p, Settings s) : car(&c), path(std::move(p)), settings(s) {
   if (path.points.size() < 2) throw std::invalid_argument("the autopilot needs a line of at least two points");
   if (path.widths.size() != path.points.size()) path.widths.assign(path.points.size(), 6.0f);
+  if (settings.racingLine) path = RacingLine(path, settings.edgeMargin);
   cumulative.resize(path.points.size());
   cumulative[0] = 0.0;
   for (size_t i = 1; i < path.points.size(); ++i) {
     cumulative[i] = cumulative[i - 1] + Vector3::Distance(path.points[i - 1], path.points[i]);
   }
   Plan();
+}
+
+Autopilot::Path Autopilot::RacingLine(const Path& road, float margin) {
+  const size_t n = road.points.size();
+  if (n < 5) return road;
+  // Across the road at each point, level (the camber does not move the line).
+  std::vector<Vector3> across(n);
+  std::vector<float> limit(n);
+  for (size_t i = 0; i < n; ++i) {
+    Vector3 t = road.points[std::min(i + 1, n - 1)] - road.points[i > 0 ? i - 1 : 0];
+    float len = std::sqrt(t.x * t.x + t.z * t.z);
+    across[i] = len > 0.0f ? Vector3(t.z / len, 0.0f, -t.x / len) : Vector3(1.0f, 0.0f, 0.0f);
+    limit[i] = std::max(0.0f, road.widths[i] * 0.5f - margin);
+  }
+  // Least squared curvature by projected Gauss-Seidel on the lateral offsets: each point moves to
+  // where its second differences vanish, (-L[i-2k] + 4 L[i-k] + 4 L[i+k] - L[i+2k]) / 6, kept inside
+  // the road. Coarse spans first carry the line across long bends quickly; span 1 finishes it.
+  std::vector<float> offset(n, 0.0f);
+  auto at = [&](long i) {
+    size_t k = static_cast<size_t>(std::clamp<long>(i, 0, static_cast<long>(n) - 1));
+    return road.points[k] + across[k] * offset[k];
+  };
+  for (long span : {32L, 16L, 8L, 4L, 2L, 1L}) {
+    const int rounds = span == 1 ? 120 : 60;
+    for (int round = 0; round < rounds; ++round) {
+      for (long i = 1; i + 1 < static_cast<long>(n); ++i) {
+        Vector3 target = (at(i - span) * 4.0f + at(i + span) * 4.0f - at(i - 2 * span) - at(i + 2 * span)) * (1.0f / 6.0f);
+        size_t k = static_cast<size_t>(i);
+        float o = Vector3::Dot(target - road.points[k], across[k]);
+        offset[k] = std::clamp(o, -limit[k], limit[k]);
+      }
+    }
+  }
+  Path line = road;
+  for (size_t i = 1; i < n; ++i) line.points[i] = road.points[i] + across[i] * offset[i];
+  return line;
 }
 
 float Autopilot::MetresPerStep(const Car& car, float speed) {

@@ -1,8 +1,11 @@
 #pragma once
-// A driver of its own: it follows a road's centreline with a lookahead (pure pursuit) steering, and
-// holds a speed plan made once from the road ahead: in each bend no faster than the car's steering can
-// turn at that speed, and before each bend slow enough to brake down in time. It never touches the
-// handbrake, so it never starts a drift. It drives the headless races, tests and benchmarks.
+// A driver of its own. It plans a racing line inside the road's width once (the line of least
+// curvature: in from the outside, the apex on the inside, out to the outside again) and follows it
+// with a lookahead (pure pursuit) steering, holding a speed plan made from the line ahead: in each
+// bend no faster than the car's steering can turn at that speed, and before each bend braking as late
+// as the car's brake allows. It never touches the handbrake, so it never starts a drift. With
+// `racingLine` off it keeps to the centreline, as the plain driver did. It drives the headless races,
+// the built-in ghosts that set the medal times, tests and benchmarks.
 //
 // Per frame (Refresh): find the car's place along the line, steer toward the point one lookahead
 // ahead, then gas, brake or roll so that the speed follows the plan. A car that stands still for two
@@ -27,17 +30,32 @@ class Autopilot : public IControl {
   };
 
   struct Settings {
-    // Share of the car's steering capacity a bend may use; the rest is margin for the steering's lag.
-    float turnMargin = 0.6f;
-    // Share of the brake the plan counts on (slopes, lag, bumps).
-    float brakeMargin = 0.5f;
-    // Lookahead: metres plus seconds of travel.
+    // Drive the racing line (else the centreline), keeping the car's centre this far from the edges.
+    bool racingLine = true;
+    float edgeMargin = 1.3f;
+    // Share of the car's steering capacity a bend may use. The racing line's bends are smooth enough
+    // to take at the full capacity; the centreline needs a margin (0.6) for its corners.
+    float turnMargin = 1.0f;
+    // Share of the brake the plan counts on (slopes, lag, bumps). At 0.9 every section of every map is
+    // braked for in time; at 1.0 a steep downhill bend now and then is overshot into the barrier.
+    float brakeMargin = 0.9f;
+    // Lookahead: metres plus seconds of travel. A longer one cuts the inside of a bend by about
+    // lookahead squared times curvature over eight, off the line and past the road's edge.
     float lookaheadMetres = 4.0f;
-    float lookaheadSeconds = 0.45f;
+    float lookaheadSeconds = 0.25f;
     // Metres over which the curvature of the line is measured on each side of a point.
     float curvatureWindow = 5.0f;
     // Speed never planned above this share of the car's top speed.
     float topSpeedShare = 0.95f;
+
+    // The plain driver: the centreline, with margins for its corners.
+    static Settings Centreline() {
+      Settings s;
+      s.racingLine = false;
+      s.turnMargin = 0.6f;
+      s.brakeMargin = 0.5f;
+      return s;
+    }
   };
 
   Autopilot(const Car& car, Path path);
@@ -51,7 +69,11 @@ class Autopilot : public IControl {
   float WheelRotation() const override { return wheelRotation; }
   void Refresh() override;
 
-  // Where the car is: metres along the line, and metres off its centre (positive to the right).
+  // The line of least curvature through `road` whose points stay `margin` metres inside its edges;
+  // it starts on the road's centre, where the car stands.
+  static Path RacingLine(const Path& road, float margin);
+
+  // Where the car is: metres along the line it drives, and metres off it (positive to the right).
   double Distance() const { return distance; }
   float Offset() const { return offset; }
   double Length() const { return cumulative.empty() ? 0.0 : cumulative.back(); }

@@ -11,6 +11,7 @@
 #include "game/race/controller.h"
 #include "game/race/info.h"
 #include "game/race/library.h"
+#include "game/race/stock.h"
 #include "game/ui/event_controller.h"
 #include "game/ui/styled_button.h"
 #include "game/ui/ui_style.h"
@@ -20,7 +21,12 @@ namespace vk::game {
 namespace {
 
 std::string SelectionText() {
-  std::string text = Info::mapTypesNames[static_cast<size_t>(Info::mapType)];
+  std::string text;
+  if (Library::stock != nullptr) {
+    text += Library::stock->SelectedMap().name;
+    text += "  \xc2\xb7  ";
+  }
+  text += Info::mapTypesNames[static_cast<size_t>(Info::mapType)];
   text += "  \xc2\xb7  ";
   text += Info::mapSection == 3 ? std::string("FULL ROUTE") : std::string("SECTION ") + MapInfo::SectionLetter(Info::mapSection);
   return text;
@@ -43,20 +49,20 @@ engine::Template Menu::BuildTemplate() {
   // A dim cover over the frozen race, the panel in the middle.
   engine::GameObject& cover = UiStyle::Stretched(root.transform(), "Cover");
   cover.AddComponent<engine::Image>(UiColors::Blocker);
-  constexpr engine::Vector2 kSize{720.0f, 640.0f};
+  constexpr engine::Vector2 kSize{760.0f, 560.0f};
   engine::GameObject& panel = UiStyle::Panel(root.transform(), "Panel", kSize);
   float inner = kSize.x - UiStyle::kPadding * 2;
   Menu& menu = root.AddComponent<Menu>();
-  menu.title = &UiStyle::Label(panel.transform(), "Title", "PAUSED", UiTextSize::Title, {inner, 80.0f}, {0.0f, 232.0f},
+  menu.title = &UiStyle::Label(panel.transform(), "Title", "PAUSED", UiTextSize::Title, {inner, 80.0f}, {0.0f, 196.0f},
                                engine::TextAnchor::MiddleCenter, UiColors::Text, true);
   menu.subtitle = &UiStyle::Label(panel.transform(), "Selection", "", UiTextSize::Caption, {inner, 40.0f},
-                                  {0.0f, 172.0f}, engine::TextAnchor::MiddleCenter, UiColors::TextMuted);
+                                  {0.0f, 138.0f}, engine::TextAnchor::MiddleCenter, UiColors::TextMuted);
   constexpr engine::Vector2 kButton{520.0f, UiStyle::kButtonHeight};
-  menu.continueButton = &UiStyle::Button(panel.transform(), "Continue", "Continue", kButton, {0.0f, 64.0f},
+  menu.continueButton = &UiStyle::Button(panel.transform(), "Continue", "Continue", kButton, {0.0f, 42.0f},
                                          UiButtonKind::Primary, UiIcon::Play);
-  menu.restartButton = &UiStyle::Button(panel.transform(), "Restart", "Restart", kButton, {0.0f, -52.0f},
+  menu.restartButton = &UiStyle::Button(panel.transform(), "Restart", "Restart", kButton, {0.0f, -74.0f},
                                         UiButtonKind::Secondary, UiIcon::ChevronLeft);
-  menu.quitButton = &UiStyle::Button(panel.transform(), "Quit", "Main menu", kButton, {0.0f, -168.0f},
+  menu.quitButton = &UiStyle::Button(panel.transform(), "Quit", "Main menu", kButton, {0.0f, -190.0f},
                                      UiButtonKind::Secondary, UiIcon::Close);
   return t;
 }

@@ -101,7 +101,7 @@ std::shared_ptr<engine::Sprite> RaceSprites::Medal(int medal) {
       // An empty ring: the place where a medal would be.
       float ring = Coverage(std::fabs(r - 100.0f) - 7.0f);
       out = Over(out, Color(base.r, base.g, base.b, ring * 0.9f));
-      out = Over(out, Color(base.r, base.g, base.b, Coverage(-Star(p, 52.0f)) * 0.5f));
+      out = Over(out, Color(base.r, base.g, base.b, Coverage(Star(p, 52.0f)) * 0.5f));
       return out;
     }
     // Disc with a darker rim, a light from the top left, a raised star.

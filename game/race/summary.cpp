@@ -30,6 +30,8 @@ Summary::Summary(const Summary& other)
       timeText(other.timeText),
       recordText(other.recordText),
       awardsText(other.awardsText),
+      awardValues(other.awardValues),
+      medalTimes(other.medalTimes),
       totalText(other.totalText),
       titleText(other.titleText),
       endButton(other.endButton) {}
@@ -47,11 +49,18 @@ engine::Template Summary::BuildTemplate() {
   summary.titleText = &UiStyle::Label(p, "Title", "", UiTextSize::Heading, {1100.0f, 60.0f}, {0.0f, 316.0f},
                                       engine::TextAnchor::MiddleCenter, UiColors::TextMuted, true);
   // Left: the medal of this run and its name.
-  engine::GameObject& medal = engine::UiElement::Create("Medal", &p, {0.5f, 0.5f}, {300.0f, 300.0f}, {-360.0f, 60.0f});
+  engine::GameObject& medal = engine::UiElement::Create("Medal", &p, {0.5f, 0.5f}, {300.0f, 300.0f}, {-360.0f, 84.0f});
   summary.medalImage = &medal.AddComponent<engine::Image>();
   summary.medalImage->SetSprite(RaceSprites::Medal(0));
-  summary.medalText = &UiStyle::Label(p, "MedalName", "", UiTextSize::Heading, {420.0f, 60.0f}, {-360.0f, -130.0f},
+  summary.medalText = &UiStyle::Label(p, "MedalName", "", UiTextSize::Heading, {420.0f, 60.0f}, {-360.0f, -100.0f},
                                       engine::TextAnchor::MiddleCenter, UiColors::Text, true);
+  // The medal times in two rows of two.
+  for (size_t i = 0; i < summary.medalTimes.size(); ++i) {
+    Vector2 at{-360.0f + (i % 2 == 0 ? -135.0f : 135.0f), i < 2 ? -158.0f : -198.0f};
+    summary.medalTimes[i] = &UiStyle::Label(p, std::string("MedalTime") + std::to_string(i), "", UiTextSize::Caption,
+                                            {260.0f, 36.0f}, at, engine::TextAnchor::MiddleCenter, UiColors::TextMuted, true);
+    summary.medalTimes[i]->SetHorizontalOverflow(engine::Text::HorizontalWrapMode::Overflow);
+  }
   // Right: the time, the record line, the awards.
   UiStyle::Label(p, "TimeCaption", "TIME", UiTextSize::Caption, {560.0f, 36.0f}, {250.0f, 240.0f},
                  engine::TextAnchor::MiddleLeft, UiColors::TextMuted, true);
@@ -61,6 +70,8 @@ engine::Template Summary::BuildTemplate() {
                                        engine::TextAnchor::MiddleLeft, UiColors::Gold, true);
   summary.awardsText = &UiStyle::Label(p, "Awards", "", UiTextSize::Body, {560.0f, 200.0f}, {250.0f, -70.0f},
                                        engine::TextAnchor::UpperLeft, UiColors::Text);
+  summary.awardValues = &UiStyle::Label(p, "AwardValues", "", UiTextSize::Body, {560.0f, 200.0f}, {250.0f, -70.0f},
+                                        engine::TextAnchor::UpperRight, UiColors::Text, true);
   summary.totalText = &UiStyle::Label(p, "Total", "", UiTextSize::Heading, {560.0f, 56.0f}, {250.0f, -200.0f},
                                       engine::TextAnchor::MiddleLeft, UiColors::Accent, true);
   summary.endButton = &UiStyle::Button(p, "End", "Continue", {440.0f, UiStyle::kButtonHeight},
@@ -75,6 +86,8 @@ void Summary::RemapReferences(const engine::CloneMap& map) {
   timeText = map.Remap(timeText);
   recordText = map.Remap(recordText);
   awardsText = map.Remap(awardsText);
+  awardValues = map.Remap(awardValues);
+  for (engine::Text*& t : medalTimes) t = map.Remap(t);
   totalText = map.Remap(totalText);
   titleText = map.Remap(titleText);
   endButton = map.Remap(endButton);
@@ -108,14 +121,40 @@ void Summary::OnCreate() {
     recordText->SetText(result.newRecord ? result.recordText : "Record  " + result.recordText);
     recordText->SetColor(result.newRecord ? UiColors::Gold : UiColors::TextMuted);
   }
-  std::string lines;
+  std::string names, values;
   int32_t total = 0;
   for (const Award& award : Award::Awards()) {
-    lines += award.text + "   +" + std::to_string(award.value) + " $\n";
+    names += award.text;
+    names += '\n';
+    values += '+';
+    values += std::to_string(award.value);
+    values += " $\n";
     total += award.value;
   }
-  if (awardsText != nullptr) awardsText->SetText(lines);
-  if (totalText != nullptr) totalText->SetText("+" + std::to_string(total) + " $   +" + std::to_string(total) + " XP");
+  if (awardsText != nullptr) awardsText->SetText(names);
+  if (awardValues != nullptr) awardValues->SetText(values);
+  const auto& times = Info::Section().times;
+  for (size_t i = 0; i < medalTimes.size(); ++i) {
+    if (medalTimes[i] == nullptr) continue;
+    int medal = static_cast<int>(i) + 1;
+    bool met = static_cast<int>(i) < result.medalImage;
+    std::string line = RaceSprites::MedalName(medal);
+    line += "  ";
+    line += times[i] > 0 ? Timer::ConvertScoreToMinutes(times[i]) : std::string("--:--.--");
+    medalTimes[i]->SetText(line);
+    engine::Color unmet = UiColors::TextMuted;
+    unmet.a = 0.45f;
+    medalTimes[i]->SetColor(met ? RaceSprites::MedalColor(medal) : unmet);
+  }
+  if (totalText != nullptr) {
+    // Joined by hand: GCC 12 warns falsely (-Wrestrict) on "+" + std::string.
+    std::string line = "+";
+    line += std::to_string(total);
+    line += " $   +";
+    line += std::to_string(total);
+    line += " XP";
+    totalText->SetText(line);
+  }
   TraceWriter::Write("summary", {{"score", result.score}, {"medalImage", result.medalImage},
                                  {"newRecord", result.newRecord}, {"recordText", result.recordText},
                                  {"ghostSaved", result.ghostSaved}});

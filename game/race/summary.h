@@ -1,7 +1,8 @@
 #pragma once
 // The window after the finish of a race that is not a free ride: it judges the run once, when it is
 // made (SummaryJudgement), then shows the medal of this run, the race time, the record line and the
-// awards. Its end button leads on to the account window (Controller::EndSummary).
+// awards, and under the medal the section's four medal times, lit in their colours where this run met them.
+// Its end button leads on to the account window (Controller::EndSummary).
 
 #include <array>
 #include <functional>
@@ -49,6 +50,8 @@ class Summary : public engine::Behaviour<Summary, Window> {
   engine::Text* timeText = nullptr;
   engine::Text* recordText = nullptr;
   engine::Text* awardsText = nullptr;
+  engine::Text* awardValues = nullptr;  // the awards' cash, right-aligned beside their names
+  std::array<engine::Text*, 4> medalTimes{};  // bronze, silver, gold, platinum
   engine::Text* totalText = nullptr;
   engine::Text* titleText = nullptr;
   StyledButton* endButton = nullptr;

@@ -1,7 +1,5 @@
 #include "game/race/ui.h"
 
-#include <SDL2/SDL_touch.h>
-
 #include <algorithm>
 
 #include "engine/core/time.h"
@@ -195,7 +193,11 @@ void UI::ShowPenalty(int value) {
     penalty = &UiStyle::Label(game->transform(), "Penalty", "", UiTextSize::Title, {600.0f, 90.0f}, {0.0f, 260.0f},
                               engine::TextAnchor::MiddleCenter, UiColors::Danger, true);
   }
-  penalty->SetText("+" + std::to_string(value) + " s");
+  // Built up in place: GCC 12 warns falsely about `"+" + std::to_string(...)`.
+  std::string text = std::to_string(value);
+  text.insert(0, 1, '+');
+  text += " s";
+  penalty->SetText(text);
   FadeOut(*penalty, 0.5f, 1.0f);
 }
 
@@ -324,7 +326,7 @@ Control::TouchFactory UI::TouchFactory() {
       if (Library::controller != nullptr) Library::controller->Pause();
     });
     engine::InputSystem* input = engine::InputSystem::Current();
-    if (SDL_GetNumTouchDevices() <= 0) {
+    if (engine::InputSystem::TouchDeviceCount() <= 0) {
       // A computer: the mouse is the finger while this control lives, and the keys drive as well.
       touch->SetCompanion(Control::Create(Preference::Control::Keyboard, {}));
       if (input != nullptr && !input->Mapping().SimulateTouchWithMouse()) {

@@ -71,6 +71,7 @@ class AxisInput : public engine::Behaviour<AxisInput> {
   // The mouse moved onto an image: it becomes the selection without events; the old selection exits.
   void SwitchImage(engine::GameObject& image);
   void SetOnCancel(std::function<void()> action) { onCancel = std::move(action); }
+  const std::function<void()>& OnCancelAction() const { return onCancel; }
   void ClearHistory() { history.clear(); }
   void ResetBlockade() { blockade = 0; }
 

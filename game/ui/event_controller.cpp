@@ -61,6 +61,10 @@ void EventController::OnCancel(std::function<void()> action) {
   if (axisInput != nullptr) axisInput->SetOnCancel(std::move(action));
 }
 
+std::function<void()> EventController::CancelAction() {
+  return axisInput != nullptr ? axisInput->OnCancelAction() : std::function<void()>();
+}
+
 void EventController::Lock() {
   if (locked) return;
   locked = true;

@@ -44,6 +44,8 @@ class EventController : public engine::Behaviour<EventController> {
   static void SetBeginningImage(engine::GameObject* image);
   static void SwitchImage(engine::GameObject& image);
   static void OnCancel(std::function<void()> action);
+  // The return action now set (a popup stack puts it back when it closes), or none.
+  static std::function<void()> CancelAction();
   static void Lock();
   static void Unlock(engine::GameObject* page);
   static void Suspend();

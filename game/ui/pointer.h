@@ -55,7 +55,7 @@ class Pointer {
   bool Active() const { return active; }
   void SetActive(bool on) { active = on; }
 
-  // Slot order of the design: position, movement since the previous frame, went down, went up, held.
+  // Slot order: position, movement since the previous frame, went down, went up, held.
   virtual AAA Position() const = 0;
   virtual AAA Delta() const = 0;
   virtual bool IsDown() const = 0;

@@ -79,13 +79,13 @@ TEST(EffectSounds, LoopsJoinAndOneShotsStartAndEndInSilence) {
     const char* name;
     Samples samples;
   } loops[] = {{"squeal", EffectSounds::TyreSqueal()}, {"chime", EffectSounds::SpeedChime()},
-               {"whistle", EffectSounds::TurboWhistle()}};
+               {"whistle", EffectSounds::TurboWhistle()}, {"scrape", EffectSounds::Scrape()}};
   for (const Loop& loop : loops) {
     SCOPED_TRACE(loop.name);
     EXPECT_LE(std::abs(loop.samples.front() - loop.samples.back()), TypicalJump(loop.samples));
     EXPECT_LT(Peak(loop.samples), 0.9f);
   }
-  Samples shots[] = {EffectSounds::BlowOff(), EffectSounds::GearChange(),
+  Samples shots[] = {EffectSounds::BlowOff(), EffectSounds::GearChange(), EffectSounds::Impact(),
                      EffectSounds::CountdownCall(0), EffectSounds::CountdownCall(2)};
   for (const Samples& shot : shots) {
     EXPECT_FLOAT_EQ(shot.front(), 0.0f);
@@ -144,7 +144,7 @@ TEST(AudioContent, APartWritesTheSameFilesOnEveryRun) {
   std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vk_audio_" + std::to_string(::getpid()));
   std::vector<std::filesystem::path> first = AudioContent::Generate(folder / "a", "effects");
   std::vector<std::filesystem::path> second = AudioContent::Generate(folder / "b", "effects");
-  ASSERT_EQ(first.size(), 8u);
+  ASSERT_EQ(first.size(), 10u);
   for (size_t i = 0; i < first.size(); ++i) {
     EXPECT_EQ(engine::FileSystem::ReadBytes(first[i]), engine::FileSystem::ReadBytes(second[i])) << first[i];
   }
@@ -183,6 +183,48 @@ TEST(Score, RendersWithTheGeneralMidiBankWithoutClipping) {
   EXPECT_NEAR(Peak(stereo), 0.89f, 1e-3);
   EXPECT_EQ(stereo, score.Render(Score::DefaultSoundFont())) << "rendering is deterministic";
   EXPECT_THROW(score.Render("/nonexistent.sf2"), ScoreError);
+}
+
+TEST(Score, EvenOutLiftsAQuietOpeningButKeepsTheBuild) {
+  // Ten seconds of soft piano, then ten of loud chords.
+  Score score;
+  score.seconds = 20.0;
+  for (int beat = 0; beat < 40; ++beat) {
+    double at = beat * 0.5;
+    bool loud = at >= 10.0;
+    for (int key : {60, 64, 67}) score.Add(0, at, 0.45, key, loud ? 120 : 25);
+    if (loud) score.Add(0, at, 0.45, 48, 120);
+  }
+  auto ratio = [&](bool evenOut) {
+    score.evenOut = evenOut;
+    Samples stereo = score.Render(Score::DefaultSoundFont());
+    const size_t half = static_cast<size_t>(10.0 * Score::rate) * 2;
+    Samples quiet(stereo.begin() + Score::rate, stereo.begin() + static_cast<std::ptrdiff_t>(half) - Score::rate);
+    Samples loud(stereo.begin() + static_cast<std::ptrdiff_t>(half) + Score::rate,
+                 stereo.begin() + static_cast<std::ptrdiff_t>(2 * half) - Score::rate);
+    return Rms(loud) / Rms(quiet);
+  };
+  double plain = ratio(false), even = ratio(true);
+  EXPECT_GT(plain, 4.0) << "the fixture has a quiet opening";
+  EXPECT_LT(even, plain * 0.7) << "the opening is lifted";
+  EXPECT_GT(even, 1.5) << "the loud part stays louder";
+}
+
+TEST(Score, VoicesWithAnOffsetComeOutCentred) {
+  // The bank's warm pad and saw lead sit off centre when rendered as they are.
+  for (int program : {89, 81}) {
+    SCOPED_TRACE(program);
+    Score score;
+    score.channels[0].program = program;
+    score.seconds = 3.0;
+    score.Add(0, 0.0, 2.5, 48, 100);
+    Samples stereo = score.Render(Score::DefaultSoundFont());
+    double mean = 0.0;
+    for (float x : stereo) mean += x;
+    mean /= static_cast<double>(stereo.size());
+    EXPECT_LT(std::abs(mean), 0.002);
+    EXPECT_GT(Rms(stereo), 0.1f) << "the note still sounds";
+  }
 }
 
 }  // namespace

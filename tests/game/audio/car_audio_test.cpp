@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/physics/collision.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "game/audio/audio_controller.h"
@@ -30,6 +31,8 @@ struct Pedals : CarAudio::IPedals {
   bool brake = false;
   bool GasPressed() const override { return gas; }
   bool BrakePressed() const override { return brake; }
+  float Speed() const override { return speed; }
+  float speed = 0.0f;
 };
 
 class CarAudioTest : public ::testing::Test {
@@ -38,7 +41,7 @@ class CarAudioTest : public ::testing::Test {
     SoundBank::Reset();
     SoundBank::SetFolder("/nonexistent");
     SoundBank::Put("engine_test", Tone("engine_test", 1.0f));
-    for (const char* name : {"drift", "speed_chime", "turbo", "turbo_end", "gear_change"}) {
+    for (const char* name : {"drift", "speed_chime", "turbo", "turbo_end", "gear_change", "impact", "scrape"}) {
       SoundBank::Put(name, Tone(name, 0.5f));
     }
     info.id = "Test";
@@ -248,6 +251,89 @@ TEST_F(CarAudioTest, BeginStartsTheEngineClipAtIdle) {
   EXPECT_EQ(audio->MainSource().Clip()->Name(), "engine_test");
   EXPECT_EQ(audio->CurrentClip(), &audio->Idle());
   EXPECT_EQ(CarAudio::Current(), audio);
+  // The countdown runs no physics step, so the idle's pitch must be set now, not at the first step.
+  EXPECT_FLOAT_EQ(audio->MainSource().Pitch(), info.sound.idle.front().x);
+  EXPECT_FLOAT_EQ(audio->CurrentPitch(), info.sound.idle.front().x);
+}
+
+}  // namespace
+}  // namespace vk::game
+
+namespace vk::game {
+namespace {
+
+engine::Collision Touch(engine::Vector3 normal) {
+  engine::Collision collision;
+  collision.contacts.push_back({{0.0f, 0.0f, 2.0f}, normal, -0.01f});
+  return collision;
+}
+
+TEST_F(CarAudioTest, AWallHitKnocksByTheSpeedIntoTheWallAndTheRoadNever) {
+  // The car faces +Z; a contact's normal points from the wall back toward the car.
+  struct Row {
+    const char* what;
+    engine::Vector3 normal;
+    float speed;
+    float volume;  // 0: no knock
+  } rows[] = {
+      {"head-on at 60", {0.0f, 0.0f, -1.0f}, 60.0f, 1.0f},
+      {"head-on at 30", {0.0f, 0.0f, -1.0f}, 30.0f, 0.5f},
+      {"head-on at walking pace", {0.0f, 0.0f, -1.0f}, 4.0f, 0.0f},
+      {"a side wall grazed at 100", {-1.0f, 0.0f, 0.0f}, 100.0f, 0.0f},
+      {"a bend's wall at 45 degrees", {-0.7071f, 0.0f, -0.7071f}, 60.0f, 0.7071f},
+      {"backwards into a wall", {0.0f, 0.0f, 1.0f}, -30.0f, 0.5f},
+      {"the road at 100", {0.0f, 1.0f, 0.0f}, 100.0f, 0.0f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    runtime.Frame(0.5f);  // past the gap between knocks
+    if (audio->ImpactSource() != nullptr) audio->ImpactSource()->Stop();
+    pedals.speed = row.speed;
+    audio->OnCollisionEnter(Touch(row.normal));
+    engine::AudioSource* knock = audio->ImpactSource();
+    bool knocked = knock != nullptr && knock->IsPlaying();
+    EXPECT_EQ(knocked, row.volume > 0.0f);
+    if (knocked) {
+      EXPECT_NEAR(knock->Volume(), std::max(row.volume, 0.25f), 1e-3f);
+      EXPECT_EQ(knock->Clip()->Name(), "impact");
+    }
+  }
+}
+
+TEST_F(CarAudioTest, KnocksInQuickSuccessionSoundOnce) {
+  pedals.speed = 50.0f;
+  audio->OnCollisionEnter(Touch({0.0f, 0.0f, -1.0f}));
+  ASSERT_TRUE(audio->ImpactSource()->IsPlaying());
+  audio->ImpactSource()->Stop();
+  runtime.Frame(0.1f);
+  audio->OnCollisionEnter(Touch({0.0f, 0.0f, -1.0f}));
+  EXPECT_FALSE(audio->ImpactSource()->IsPlaying()) << "a bounce off the same wall";
+  runtime.Frame(0.2f);
+  audio->OnCollisionEnter(Touch({0.0f, 0.0f, -1.0f}));
+  EXPECT_TRUE(audio->ImpactSource()->IsPlaying());
+}
+
+TEST_F(CarAudioTest, AWallTouchedStepAfterStepScrapesUntilTheCarComesFree) {
+  pedals.speed = 80.0f;
+  audio->OnCollisionStay(Touch({0.0f, 1.0f, 0.0f}));  // the road
+  Gas(3, 0.5f);
+  EXPECT_EQ(audio->ScrapeSource(), nullptr);
+  for (int step = 0; step < 3; ++step) {
+    audio->OnCollisionStay(Touch({-1.0f, 0.0f, 0.0f}));
+    Gas(3, 0.5f);
+    ASSERT_NE(audio->ScrapeSource(), nullptr);
+    EXPECT_TRUE(audio->ScrapeSource()->IsPlaying());
+  }
+  EXPECT_TRUE(audio->ScrapeSource()->Loop());
+  EXPECT_EQ(audio->ScrapeSource()->Clip()->Name(), "scrape");
+  audio->OnCollisionStay(Touch({-1.0f, 0.0f, 0.0f}));
+  audio->Pause();
+  EXPECT_FALSE(audio->ScrapeSource()->IsPlaying()) << "the pause menu is quiet";
+  audio->UnPause();
+  Gas(3, 0.5f);
+  EXPECT_TRUE(audio->ScrapeSource()->IsPlaying());
+  Gas(3, 0.5f);  // no contact in the last step
+  EXPECT_FALSE(audio->ScrapeSource()->IsPlaying());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "game/config/layer.h"
 #include "game/config/main.h"
 #include "game/config/region.h"
+#include "tests/game/config/wired_app.h"
 
 namespace vk::game {
 namespace {
@@ -21,7 +22,10 @@ TEST(Constants, MedalFactorsAndLayersHoldTheirValues) {
   EXPECT_EQ(Engine::Map::amountInMap, Engine::Map::sectionAmount * Engine::Map::typeAmount);
 }
 
-TEST(Region, SpeedTextRoundsHalfToEvenInTheChosenUnit) {
+// Region is a holder: the wiring gives each test a fresh one.
+using RegionTest = testing::WiredApp;
+
+TEST_F(RegionTest, SpeedTextRoundsHalfToEvenInTheChosenUnit) {
   struct Case {
     Region::MeasureUnit unit;
     float kmh;
@@ -38,10 +42,9 @@ TEST(Region, SpeedTextRoundsHalfToEvenInTheChosenUnit) {
   }
   Region::SetMeasure(Region::MeasureUnit::Mile);
   EXPECT_NEAR(Region::DivideValue(62.13712f), 100.0f, 1e-3f);
-  Region::SetMeasure(Region::MeasureUnit::KM);
 }
 
-TEST(Region, SetMeasureReadsTheOptionSource) {
+TEST_F(RegionTest, SetMeasureReadsTheOptionSource) {
   Region::MeasureUnit option = Region::MeasureUnit::Mile;
   Region::SetMeasureSource([&] { return option; });
   Region::SetMeasure();
@@ -49,7 +52,6 @@ TEST(Region, SetMeasureReadsTheOptionSource) {
   option = Region::MeasureUnit::KM;
   Region::SetMeasure();
   EXPECT_EQ(Region::GetMeasure(100.0f), "100 KM/h");
-  Region::SetMeasureSource(nullptr);
 }
 
 TEST(Main, ScreenToCanvasPositionKeepsHeightOnWideAndWidthOnNarrowScreens) {

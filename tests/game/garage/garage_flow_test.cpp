@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,22 +15,29 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/text.h"
 #include "game/car/car.h"
+#include "game/car/car_data_folder.h"
 #include "game/config/game_app.h"
 #include "game/config/run_options.h"
 #include "game/config/scene.h"
 #include "game/garage/car_deal.h"
+#include "game/garage/car_stage.h"
 #include "game/garage/garage_menu.h"
 #include "game/garage/skin.h"
 #include "game/garage/skin_library.h"
+#include "game/garage/color_palette.h"
+#include "game/garage/workshop.h"
 #include "game/race/info.h"
 #include "game/race/library.h"
 #include "game/race/menu.h"
 #include "game/ui/event_controller.h"
+#include "game/ui/pointers_controller.h"
 #include "tests/engine/platform/temp_folder.h"
 #include "tests/game/progression/progression_fixture.h"
 
@@ -57,6 +66,7 @@ class GarageFlowTest : public testing::ProgressionFixture {
     Scene::Reset();
     SkinLibrary::Clear();
     EventController::ResetStatics();
+    GarageMenu::ResetStatics();
     Progress::CreateProfile();
   }
   void TearDown() override {
@@ -223,6 +233,120 @@ TEST_F(GarageFlowTest, TestDriveOfACarNotOwnedEndsInThePauseMenuWithoutContinue)
   }
   ASSERT_NE(menu, nullptr);
   EXPECT_FALSE(menu->ContinueShown());
+}
+
+TEST_F(GarageFlowTest, EscapeClosesThePaletteThenTheWorkshopAndLeavesThePaintAsStored) {
+  Progress::Pay(-1000);
+  GarageMenu::Request garage;
+  std::vector<json> events =
+      Play(garage, Clicks({kRight, kSwatch0, kHueGreen, kShadeBottomRight, kSwatch0, "key Escape", "key Escape"}));
+  std::vector<std::string> windows;
+  for (const json& e : Of(events, {"window"})) {
+    if (e["action"] == "open" || e["action"] == "close") {
+      windows.push_back(e["action"].get<std::string>() + " " + e["window"].get<std::string>());
+    }
+  }
+  EXPECT_EQ(windows, (std::vector<std::string>{
+                         "open Garage.Garage", "open Garage.Workshop", "open Garage.ColorPalette",
+                         "close Garage.ColorPalette",  // the pick
+                         "open Garage.ColorPalette",
+                         "close Garage.ColorPalette",  // the first Escape
+                         "close Garage.Workshop",      // the second
+                     }));
+  // The picked green was only a preview: nothing paid, nothing stored, the car painted as before.
+  EXPECT_TRUE(Of(events, {"garage", "refused"}).empty());
+  EXPECT_EQ(Progress::Cash(), 1000);
+  const CarInfo toreno = CarInfo::Find(CarDataFolder::CarsFolder(), "Toreno");
+  std::vector<Progress::Car::Color> stored = Progress::GetCarSave("Toreno").colors;
+  ASSERT_FALSE(stored.empty()) << "opening the workshop stores the completed colour list";
+  EXPECT_NE(stored[0], (Progress::Car::Color{7, 248, 0, 255}));
+  engine::Color shown = SkinLibrary::CurrentSkin(toreno).paintwork.materials[0]->GetColor();
+  EXPECT_EQ(engine::Color::ToByte(shown.g), stored[0].g);
+  EXPECT_EQ(engine::Color::ToByte(shown.r), stored[0].r);
+}
+
+TEST_F(GarageFlowTest, ACarNotOwnedIsPaintedForFreeAndKeepsItsPaintWhenBought) {
+  Progress::Pay(-9000);
+  GarageMenu::Request showroom;
+  showroom.showroom = true;
+  // Pipit: paint (the wide button), swatch 0, green, save without a question, then buy it.
+  std::vector<json> events =
+      Play(showroom, Clicks({kNext, kWide, kSwatch0, kHueGreen, kShadeBottomRight, kPay, kLeft, kYes}));
+  std::vector<json> deals = WithoutFrames(Of(events, {"garage", "refused"}));
+  ASSERT_EQ(deals.size(), 2u);
+  EXPECT_EQ(deals[0], Deal("paint", "Pipit", -1, 0, 9000, 9000));
+  EXPECT_EQ(deals[1], Deal("buy", "Pipit", 0, 9000, 9000, 0));
+  Progress::Car pipit = Progress::GetCarSave("Pipit");
+  ASSERT_FALSE(pipit.colors.empty());
+  EXPECT_EQ(pipit.colors[0], (Progress::Car::Color{7, 248, 0, 255}));
+  EXPECT_EQ(pipit.upgrade, 0);
+}
+
+// Stored colour lists that do not fit the car's paint slots: a short one is completed from the
+// materials and stored when the workshop opens; the extra entries of a long one are ignored.
+TEST_F(GarageFlowTest, TheWorkshopCompletesShortColourListsAndIgnoresExtraColours) {
+  const CarInfo toreno = CarInfo::Find(CarDataFolder::CarsFolder(), "Toreno");
+  const size_t slots = SkinLibrary::CurrentSkin(toreno).paintwork.materials.size();
+  ASSERT_GE(slots, 2u);
+  ASSERT_LT(slots, Workshop::holderCount);
+  struct Row {
+    const char* what;
+    size_t stored;
+  };
+  for (const Row& row : {Row{"short", 1}, Row{"long", slots + 3}}) {
+    SCOPED_TRACE(row.what);
+    SkinLibrary::Clear();
+    Progress::Car record = Progress::GetCarSave("Toreno");
+    record.colors.assign(row.stored, Progress::Car::Color{200, 10, 10, 255});
+    Progress::SetCarSave("Toreno", record);
+    GarageMenu::Request garage;
+    garage.pose = "workshop";
+    Play(garage, Clicks({}));
+    Workshop* workshop = nullptr;
+    for (const auto& scene : app->Runtime().Scenes().LoadedScenes()) {
+      for (const auto& root : scene->RootObjects()) {
+        if (auto found = root->GetComponentsInChildren<Workshop>(true); !found.empty()) workshop = found[0];
+      }
+    }
+    ASSERT_NE(workshop, nullptr);
+    EXPECT_EQ(workshop->CarSave().colors.size(), slots);
+    for (size_t i = 0; i < Workshop::holderCount; ++i) {
+      EXPECT_EQ(workshop->Holder(i).picker->gameObject().ActiveSelf(), i < slots) << "holder " << i;
+      EXPECT_EQ(workshop->Holder(i).message->gameObject().ActiveSelf(), i >= slots) << "holder " << i;
+    }
+    std::vector<Progress::Car::Color> stored = Progress::GetCarSave("Toreno").colors;
+    EXPECT_EQ(stored.size(), std::max(row.stored, slots));
+    EXPECT_EQ(stored[0], (Progress::Car::Color{200, 10, 10, 255}));
+    // Every slot is painted from the list; the first with the stored red.
+    engine::Color body = SkinLibrary::CurrentSkin(toreno).paintwork.materials[0]->GetColor();
+    EXPECT_EQ(engine::Color::ToByte(body.r), 200);
+    app.reset();
+  }
+}
+
+TEST_F(GarageFlowTest, DraggingOverTheCarTurnsItByTheScaledMovement) {
+  GarageMenu::Request showroom;
+  showroom.showroom = true;
+  // A finger on the turntable moves a fifth of the screen to the right; a press on the panel turns
+  // nothing.
+  Play(showroom, R"({"frame": 5, "touch": {"id": 0, "phase": "Began", "x": 0.3, "y": 0.5}}
+{"frame": 6, "touch": {"id": 0, "phase": "Moved", "x": 0.4, "y": 0.5}}
+{"frame": 7, "touch": {"id": 0, "phase": "Moved", "x": 0.5, "y": 0.52}}
+{"frame": 8, "touch": {"id": 0, "phase": "Ended", "x": 0.5, "y": 0.52}}
+{"frame": 10, "touch": {"id": 0, "phase": "Began", "x": 0.8, "y": 0.6}}
+{"frame": 11, "touch": {"id": 0, "phase": "Moved", "x": 0.9, "y": 0.6}}
+{"frame": 12, "touch": {"id": 0, "phase": "Ended", "x": 0.9, "y": 0.6}}
+{"frame": 16, "quit": true}
+)");
+  engine::GameObject* stageObject = engine::GameObject::Find("GarageStage");
+  ASSERT_NE(stageObject, nullptr);
+  CarStage* stage = stageObject->GetComponent<CarStage>();
+  ASSERT_NE(stage, nullptr);
+  float expected = CarStage::startRotation - CarStage::rotationSpeed * 0.2f * PointersController::aspectRatio *
+                                                 PointersController::screenSize;
+  EXPECT_NEAR(stage->LocalRotation(), expected, 0.05f);
+  ASSERT_NE(stage->Model(), nullptr);
+  EXPECT_NEAR(stage->Model()->transform().LocalRotation().EulerAngles().y, std::fmod(expected + 360.0f, 360.0f), 0.05f);
 }
 
 }  // namespace

@@ -98,8 +98,11 @@ TEST_F(RaceCommand, RunsOnTheStoredProfileWhichKeepsTheRecordCashAndDailyWinsBut
   EXPECT_EQ(a["record"], a["score"]);
   EXPECT_EQ(a["awards"][0]["text"], "Completed");
   EXPECT_EQ(a["awards"][1]["text"], "First win");
-  EXPECT_EQ(a["cash"], json::array({0, 350}));
-  EXPECT_EQ(a["exp"], json::array({0, 350}));
+  // The shipped medal times come from this very drive, so the run also wins its medals.
+  int awarded = 0;
+  for (const json& award : a["awards"]) awarded += award["value"].get<int>();
+  EXPECT_EQ(a["cash"], json::array({0, awarded}));
+  EXPECT_EQ(a["exp"], json::array({0, awarded}));
   EXPECT_EQ(a["dailyRewardsLeft"], 2);
   EXPECT_EQ(a["nextMap"], json({{"map", 0}, {"direction", "downhill"}, {"section", "B"}}));
 
@@ -122,7 +125,7 @@ TEST_F(RaceCommand, RunsOnTheStoredProfileWhichKeepsTheRecordCashAndDailyWinsBut
   EXPECT_EQ(second.result["physics"], "advanced");
   EXPECT_TRUE(second.result["newRecord"]);
   EXPECT_EQ(second.result["awards"][1]["text"], "Second win");
-  EXPECT_EQ(second.result["cash"][0], 350);
+  EXPECT_EQ(second.result["cash"][0], a["cash"][1]);
 
   Outcome third = Race(kSectionA);
   ASSERT_EQ(third.status, 0) << third.err;

@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
+#include "engine/physics/box_collider.h"
+#include "engine/render/camera.h"
+#include "game/race/camera_controller.h"
+#include "game/race/countdown.h"
 #include "tests/game/race/race_maps_fixture.h"
 
 namespace vk::game {
@@ -51,6 +57,45 @@ INSTANTIATE_TEST_SUITE_P(All, RaceMaps, ::testing::ValuesIn(AllRuns()), [](const
                 "ABCF"[r.section]);
   return std::string(name);
 });
+
+// The countdown's two shots with every car: the camera stands outside the car's body box (with room for
+// the near plane) and sees the body's middle, so the shots show the car and not its inside.
+class CountdownShots : public testing::RaceMapsFixture, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(CountdownShots, SeeTheCarFromOutside) {
+  Info::carInfo = CarInfo::Find(CarDataFolder::CarsFolder(), GetParam());
+  StartRace();
+  std::vector<std::string> seen;
+  for (int frame = 0; frame < 400 && seen.size() < 2; ++frame) {
+    runtime->Frame(0.02f);
+    auto* countdown = Library::ui != nullptr ? dynamic_cast<Countdown*>(Library::ui->Top()) : nullptr;
+    if (countdown == nullptr || countdown->Text().empty() || countdown->Text() == "Go") continue;
+    if (!seen.empty() && seen.back() == countdown->Text()) continue;
+    seen.push_back(countdown->Text());
+    const Car& car = *Library::car;
+    const auto* box = car.gameObject().GetComponent<engine::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    engine::Camera* camera = engine::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    engine::Vector3 local = car.transform().InverseTransformPoint(camera->transform().Position());
+    engine::Vector3 half = box->Size() * 0.5f + engine::Vector3(0.15f, 0.15f, 0.15f);
+    engine::Vector3 d = local - box->Center();
+    bool outside = std::fabs(d.x) > half.x || std::fabs(d.y) > half.y || std::fabs(d.z) > half.z;
+    EXPECT_TRUE(outside) << countdown->Text() << ": the camera is inside the body at " << local.x << ", " << local.y
+                         << ", " << local.z;
+    engine::Vector3 view = camera->WorldToViewportPoint(CameraController::BodyBounds(car).center);
+    EXPECT_GT(view.z, 0.0f) << countdown->Text();
+    EXPECT_GT(view.x, 0.0f) << countdown->Text();
+    EXPECT_LT(view.x, 1.0f) << countdown->Text();
+    EXPECT_GT(view.y, 0.0f) << countdown->Text();
+    EXPECT_LT(view.y, 1.0f) << countdown->Text();
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"Ready", "Set"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCar, CountdownShots,
+                         ::testing::Values("Toreno", "Kestrel", "Veyra", "Pipit", "MRtoo", "Sova", "Baltar"),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
 }  // namespace vk::game

@@ -140,6 +140,14 @@ class RacePictures : public testing::RaceMapsFixture {
     // The clock and speedometer texts: white strokes on their dark frames.
     EXPECT_GT(BrightShare(*game->clock->gameObject().GetComponent<engine::RectTransform>(), 0.8f), 0.04f);
     EXPECT_GT(BrightShare(*game->speedometer->gameObject().GetComponent<engine::RectTransform>(), 0.8f), 0.04f);
+    // Every part of the display lies wholly on the screen.
+    for (const engine::GameObject* part : {game->clockFrame, game->speedFrame, game->mapFrame}) {
+      auto [x0, y0, x1, y1] = ScreenRect(*part->GetComponent<engine::RectTransform>());
+      EXPECT_GE(x0, 0) << part->Name();
+      EXPECT_GE(y0, 0) << part->Name();
+      EXPECT_LE(x1, picture->Width()) << part->Name();
+      EXPECT_LE(y1, picture->Height()) << part->Name();
+    }
   }
 
   static inline engine::testing::VirtualDisplay* display_ = nullptr;
@@ -164,6 +172,7 @@ int FirstMap(bool night) {
 
 TEST_F(RacePictures, ByDayAfterGo) {
   Open(1280, 720);
+  Preference::control = Preference::Control::Keyboard;
   Info::map = 0;
   Info::carInfo = StartingCar(MapType::Downhill);
   StartRace();
@@ -174,6 +183,7 @@ TEST_F(RacePictures, ByDayAfterGo) {
 
 TEST_F(RacePictures, ByNightAfterGo) {
   Open(1280, 720);
+  Preference::control = Preference::Control::Keyboard;
   Info::carInfo = StartingCar(MapType::Downhill);
   StartRace();  // the race scene's Stock gives the lands; pick the first night map for the next race
   int map = FirstMap(true);
@@ -188,6 +198,7 @@ TEST_F(RacePictures, ByNightAfterGo) {
 
 TEST_F(RacePictures, OnAPhoneScreenAfterGo) {
   Open(1440, 720);
+  Preference::control = Preference::Control::Recommend;  // a touch scheme: the phone's layout
   Info::map = 3;
   Info::carInfo = StartingCar(MapType::Downhill);
   StartRace();
@@ -200,18 +211,28 @@ TEST_F(RacePictures, SummaryAfterTheFinish) {
   Info::map = 0;
   Info::carInfo = StartingCar(MapType::Downhill);
   StartRace();
+  // Medal times any autopilot run of this section meets up to gold: bronze, silver and gold lit, platinum not.
+  Library::stock->maps[0].downhill.sectionA.times = {600000, 300000, 120000, 1000};
   RaceUntil([] { return Library::ui != nullptr && dynamic_cast<Summary*>(Library::ui->Top()) != nullptr; });
   Save("summary-1280x720");
   auto* summary = dynamic_cast<Summary*>(Library::ui->Top());
+  ASSERT_EQ(summary->Result().medalImage, 3);
+  EXPECT_EQ(summary->medalText->GetText(), "Gold");
+  EXPECT_GT(BrightShare(*summary->medalTimes[2]->gameObject().GetComponent<engine::RectTransform>(), 0.5f), 0.03f);
   // The medal image shows its colour (or the empty place's slate) in its middle; the time is written.
   EXPECT_FALSE(summary->timeText->GetText().empty());
   EXPECT_GT(BrightShare(*summary->timeText->gameObject().GetComponent<engine::RectTransform>(), 0.8f), 0.03f);
   auto [x0, y0, x1, y1] = ScreenRect(*summary->medalImage->gameObject().GetComponent<engine::RectTransform>());
-  // A little below the middle: the disc's face beside the star.
-  Color middle = picture->GetPixel((x0 + x1) / 2 + (x1 - x0) / 4, (y0 + y1) / 2);
-  Color expected = RaceSprites::MedalColor(summary->Result().medalImage);
+  // Right of the middle: the disc's face beside the star, or without a medal the empty place's ring.
+  int medal = summary->Result().medalImage;
+  int right = medal == 0 ? (x1 - x0) * 100 / 256 : (x1 - x0) / 4;
+  Color middle = picture->GetPixel((x0 + x1) / 2 + right, (y0 + y1) / 2);
+  Color expected = RaceSprites::MedalColor(medal);
   EXPECT_NEAR(middle.r, expected.r, 0.3f);
   EXPECT_NEAR(middle.g, expected.g, 0.3f);
+  // Round the disc the image is clear: its corner shows the panel as just beside the image does.
+  Color corner = picture->GetPixel(x0 + 3, y1 - 3), beside = picture->GetPixel(x0 - 6, y1 - 3);
+  EXPECT_NEAR(Luma(corner), Luma(beside), 0.03f);
 }
 
 }  // namespace
