@@ -105,7 +105,7 @@ std::u32string Lowered(std::u32string text) {
 
 NickWordList::NickWordList(std::vector<std::string> list) {
   for (auto& word : list) {
-    if (!word.empty()) words.push_back(Lowered(Decode(word)));
+    if (!word.empty()) words_.push_back(Lowered(Decode(word)));
   }
 }
 
@@ -125,7 +125,7 @@ NickWordList NickWordList::Load(const std::string& path) {
 bool NickWordList::Matches(std::string_view typed) const {
   const std::u32string nick = Decode(typed);
   const std::u32string lower = Lowered(nick);
-  for (const std::u32string& word : words) {
+  for (const std::u32string& word : words_) {
     if (lower == word) return true;
     // Only the first occurrence is judged, as the game does.
     const std::size_t at = lower.find(word);

@@ -20,10 +20,10 @@ public:
   static NickWordList Load(const std::string& path);
 
   bool Matches(std::string_view nick) const;
-  std::size_t Size() const { return words.size(); }
+  std::size_t Size() const { return words_.size(); }
 
 private:
-  std::vector<std::u32string> words;
+  std::vector<std::u32string> words_;
 };
 
 }  // namespace vk::server

@@ -46,10 +46,7 @@ AppWiring::AppWiring(Options options) {
     // 4. Region.
     Region::SetMeasureSource([] { return static_cast<Region::MeasureUnit>(Preference::measureUnit); });
     // 5. Online.
-    if (options.online) {
-      onlineWired_ = true;
-      OnlineSetup::Wire();
-    }
+    if (options.online) OnlineSetup::Wire();
     // 6. Application services.
     services_ = std::make_unique<ProgressionServices>(
         [] {
@@ -69,11 +66,8 @@ void AppWiring::Unwire() {
   AppController::SetServices(nullptr);
   services_.reset();
   // 5.
-  if (onlineWired_) {
-    PlinxAccount::Reset();
-    SignUpData::SetNickWords({});
-    onlineWired_ = false;
-  }
+  PlinxAccount::Reset();
+  SignUpData::SetNickWords({});
   Request::SetToast(nullptr);
   // 4.
   Region::SetMeasureSource(nullptr);

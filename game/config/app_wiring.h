@@ -12,7 +12,7 @@
 //   5. the online services: settings, the nick word list, protected sign-in storage (OnlineSetup)
 //   6. the application services (ProgressionServices) the application object (AppController) reads
 // Unwire, in the reverse order: the application services; the online holders (signed out, no word list,
-// no credential store; the settings stay, as they were read once); Region back to kilometres; the race selection and live race objects, the stored profile
+// no credential store, no toast; the settings stay, as they were read once); Region back to kilometres; the race selection and live race objects, the stored profile
 // held in memory (Progress, Preference, awards), the scene listeners and the navigation hub; Storage
 // without a store; no clock; the trace writer released.
 
@@ -56,7 +56,6 @@ class AppWiring {
   std::filesystem::path userData_;
   std::filesystem::path packed_;
   engine::SystemClock systemClock_;
-  bool onlineWired_ = false;
   std::unique_ptr<IAppServices> services_;
   static inline AppWiring* current_ = nullptr;
 };

@@ -66,25 +66,25 @@ class QuitOnSignal : public engine::IFrameSystem {
 };
 
 // Stands in for the main menu until it exists: on the menu's first start of a run it refills or restores
-// the daily rewards, so that the pause and quit bookkeeping stores the real count.
-bool dailyRewardsLoaded = false;  // once per run; a run is one GameApp
-
+// the daily rewards, so that the pause and quit bookkeeping stores the real count. `loaded` is the run's
+// (a run is one GameApp) and outlives the scene.
 class MenuStartup : public engine::Component {
  public:
-  explicit MenuStartup(std::function<void()> then) : then(std::move(then)) {}
+  MenuStartup(std::function<void()> then, bool* loaded) : then_(std::move(then)), loaded_(loaded) {}
 
  protected:
   void Start() override {
     Music::EnableMusic();
-    if (!dailyRewardsLoaded && Storage::HasStore()) {
-      dailyRewardsLoaded = true;
+    if (!*loaded_ && Storage::HasStore()) {
+      *loaded_ = true;
       Progress::LoadDailyRewards([] {});
     }
-    if (then) then();
+    if (then_) then_();
   }
 
  private:
-  std::function<void()> then;
+  std::function<void()> then_;
+  bool* loaded_;
 };
 
 }  // namespace
@@ -118,7 +118,6 @@ GameApp::GameApp(IAppServices* services, Mode mode)
   Scene::AddAfterLoadListener([](SceneName scene) {
     if (SoundController* player = SoundController::Instance()) player->Play(scene);
   });
-  dailyRewardsLoaded = false;
   if (mode == Mode::Windowed) {
     // VK_WINDOW_SIZE=WxH opens the window at another size (pictures of wide screens, bug reports).
     engine::Window::Settings settings;
@@ -217,7 +216,7 @@ void GameApp::BuildMenuScene() {
     return;
   }
   engine::GameObject& menu = engine::GameObject::Create("MainMenu");
-  menu.AddComponent<MenuStartup>(menuStart_);
+  menu.AddComponent<MenuStartup>(menuStart_, &dailyRewardsLoaded_);
 }
 
 void GameApp::Boot() {

@@ -98,6 +98,7 @@ class GameApp {
   std::unique_ptr<Screenshots> screenshots_;
   std::unique_ptr<WaveFileOutput> waveOut_;  // --audio-out
   std::function<void()> menuStart_;
+  bool dailyRewardsLoaded_ = false;  // by the stand-in menu's first start of this run
   bool mainMenu_ = false;
 };
 

@@ -7,17 +7,17 @@ namespace vk::game {
 int32_t Scene::current = static_cast<int32_t>(SceneName::Editor);
 bool Scene::IsLoading = false;
 
-void Scene::AddBeforeLoadListener(std::function<void()> listener) { beforeLoad.push_back(std::move(listener)); }
+void Scene::AddBeforeLoadListener(std::function<void()> listener) { beforeLoad_.push_back(std::move(listener)); }
 
 void Scene::AddAfterLoadListener(std::function<void(SceneName)> listener) {
-  afterLoad.push_back(std::move(listener));
+  afterLoad_.push_back(std::move(listener));
 }
 
 void Scene::Load(SceneName sceneName) {
   current = static_cast<int32_t>(sceneName);
-  for (auto& listener : beforeLoad) listener();
+  for (auto& listener : beforeLoad_) listener();
   engine::Runtime::Instance().Scenes().LoadScene(static_cast<int>(sceneName), engine::LoadSceneMode::Single);
-  for (auto& listener : afterLoad) listener(sceneName);
+  for (auto& listener : afterLoad_) listener(sceneName);
 }
 
 void Scene::LoadAdditive(int sceneId) {
@@ -33,8 +33,8 @@ void Scene::LoadAdditive(std::string_view sceneName) {
 void Scene::Reset() {
   current = static_cast<int32_t>(SceneName::Editor);
   IsLoading = false;
-  beforeLoad.clear();
-  afterLoad.clear();
+  beforeLoad_.clear();
+  afterLoad_.clear();
 }
 
 }  // namespace vk::game

@@ -35,8 +35,8 @@ class Scene {
   static void Reset();
 
  private:
-  static inline std::vector<std::function<void()>> beforeLoad;
-  static inline std::vector<std::function<void(SceneName)>> afterLoad;
+  static inline std::vector<std::function<void()>> beforeLoad_;
+  static inline std::vector<std::function<void(SceneName)>> afterLoad_;
 };
 
 }  // namespace vk::game

@@ -33,9 +33,9 @@ namespace {
 
 constexpr float kRowWidth = 1200.0f;
 constexpr float kRowHeight = 54.0f;
-constexpr float kPlaceX = -520.0f;
-constexpr float kNameX = -120.0f;
-constexpr float kTimeX = 440.0f;
+constexpr float kPlaceX = -496.0f;
+constexpr float kNameX = -100.0f;
+constexpr float kTimeX = 416.0f;
 
 engine::Color RowColor(int index) { return index % 2 == 0 ? UiColors::PanelRaised : MenuColors::RowOdd; }
 

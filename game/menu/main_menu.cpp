@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/image.h"
@@ -71,7 +72,7 @@ namespace {
 
 // The medal counter of a map tile: four numbers, each beside its medal's dot. Its texts in hierarchy
 // order show the medals from platinum down to bronze, so they are laid out right to left.
-constexpr float kCounterStep = 70.0f;
+constexpr float kCounterStep = 56.0f;
 
 engine::Transform& Decoration(engine::Template& t, Vector2 size, Vector2 pivot) {
   GameObject& root = t.Root();
@@ -100,8 +101,8 @@ engine::Template MainMenu::Templates::BuildMedalsContainer() {
     rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     rt->SetSizeDelta({kCounterStep, 44.0f});
     rt->SetAnchoredPosition({x, 0.0f});
-    MenuStyle::Dot(cell.transform(), "Dot", 22.0f, {-18.0f, 0.0f}, MenuColors::Medal[medal]);
-    UiStyle::Label(cell.transform(), "Count", "0", UiTextSize::Body, {34.0f, 44.0f}, {14.0f, 0.0f},
+    MenuStyle::Dot(cell.transform(), "Dot", 20.0f, {-12.0f, 0.0f}, MenuColors::Medal[medal]);
+    UiStyle::Label(cell.transform(), "Count", "0", UiTextSize::Caption, {26.0f, 44.0f}, {12.0f, 0.0f},
                    engine::TextAnchor::MiddleLeft, UiColors::Text, true);
   }
   return t;
@@ -137,6 +138,8 @@ MainMenu::MainMenu(const MainMenu& other) : Behaviour(other), IConnectionControl
 MainMenu::~MainMenu() = default;
 
 MainMenu& MainMenu::BuildScene() {
+  // A phone or a touch screen: the touch schemes take the arrow keys' place in the menus.
+  if (engine::InputSystem::TouchDeviceCount() > 0) touchScreen = true;
   GameObject& host = GameObject::Create("MainMenu");
   // The map records, as the race reads them.
   GameObject& stock = GameObject::Create("Stock");

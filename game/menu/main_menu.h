@@ -131,6 +131,8 @@ class MainMenu : public engine::Behaviour<MainMenu>, public IConnectionControlle
   const std::vector<engine::WeakHandle<engine::GameObject>>* Fields(const std::string& windowName) const;
 
   WindowsController& Windows() const { return *windowsController; }
+  // The sign-in flow's own stack while it is open, else null.
+  WindowsController* LoginWindows() const { return loginController.get(); }
   UiRoot& Ui() const { return *ui_; }
   Main& MainWindow() const { return *mainWindow; }
   Map* MapsWindow() const;

@@ -7,7 +7,7 @@
 
 namespace vk::game {
 
-std::vector<Award> Award::awards;
+std::vector<Award> Award::awards_;
 
 void Award::ClearAwards() { Awards().clear(); }
 

@@ -41,14 +41,14 @@ class Award {
   static Award FirstFewWins(int leftRewards);
 
   // The current race's awards, in the order they were made; cleared for each race and by the unwiring.
-  static std::vector<Award>& Awards() { return awards; }
+  static std::vector<Award>& Awards() { return awards_; }
   static void ClearAwards();
   // Both the sum of the values of the current race's awards.
   static int32_t AllExp();
   static int32_t AllMoney();
 
  private:
-  static std::vector<Award> awards;
+  static std::vector<Award> awards_;
 };
 
 }  // namespace vk::game

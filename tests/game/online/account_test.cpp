@@ -16,6 +16,7 @@
 #include "game/online/sign_up_data.h"
 #include "game/persistence/storage.h"
 #include "game/progression/preference.h"
+#include "tests/game/config/wired_app.h"
 #include "tests/game/online/online_fixture.h"
 
 namespace vk::game {
@@ -63,14 +64,13 @@ struct SignUpWindow {
   FakeInput email, nick, password, confirm, day, month;
 };
 
-class AccountTest : public ::testing::Test {
+class AccountTest : public testing::WiredApp {
  protected:
   static void SetUpTestSuite() { server = std::make_unique<RealServer>(); }
   static void TearDownTestSuite() { server.reset(); }
 
   void SetUp() override {
-    Storage::SetStore(std::make_unique<engine::MemoryPreferenceStore>());
-    PlinxAccount::Reset();
+    WiredApp::SetUp();
     PlinxAccount::SetCredentialStore(std::make_unique<engine::SealedFileCredentialStore>(
         folder.Path() / "credentials.sealed", folder.Path() / "config" / "credentials.key"));
     Preference::physics = Preference::Physics::Simple;
@@ -80,10 +80,7 @@ class AccountTest : public ::testing::Test {
   }
   void TearDown() override {
     world.reset();
-    Request::SetToast(nullptr);
-    SignUpData::SetNickWords(NickWordList());
-    PlinxAccount::Reset();
-    Storage::SetStore(nullptr);
+    WiredApp::TearDown();
   }
 
   // A fresh e-mail and nick for each account, so tests never meet each other's.
@@ -369,19 +366,13 @@ class FailingStore : public engine::ICredentialStore {
   std::string Describe() const override { return "failing"; }
 };
 
-class RememberedSignInTest : public ::testing::Test {
+class RememberedSignInTest : public testing::WiredApp {
  protected:
   void SetUp() override {
-    auto memory = std::make_unique<engine::MemoryPreferenceStore>();
-    prefs = memory.get();
-    Storage::SetStore(std::move(memory));
-    PlinxAccount::Reset();
+    WiredApp::SetUp();
+    prefs = store;
     PlinxAccount::SetCredentialStore(std::make_unique<engine::SealedFileCredentialStore>(
         folder.Path() / "credentials.sealed", folder.Path() / "credentials.key"));
-  }
-  void TearDown() override {
-    PlinxAccount::Reset();
-    Storage::SetStore(nullptr);
   }
   testing::TempFolder folder;
   engine::MemoryPreferenceStore* prefs = nullptr;

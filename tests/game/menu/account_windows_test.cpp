@@ -1,0 +1,170 @@
+// The sign-in flow of the main menu against the real game server: signing up closes the whole flow and
+// gives the return button back; a wrong password, an e-mail already taken and a bad birth date keep the
+// window open with the server's text as a toast, differing passwords never leave the window; a reset
+// closes only its own window.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/platform/credential_store.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+#include "game/config/trace_writer.h"
+#include "game/menu/account_windows.h"
+#include "game/online/nick_word_list.h"
+#include "game/online/online_settings.h"
+#include "game/online/sign_up_data.h"
+#include "game/online/web_server.h"
+#include "game/ui/styled_button.h"
+#include "menu_fixture.h"
+#include "tests/game/online/online_fixture.h"
+
+namespace vk::game::testing {
+namespace {
+
+class AccountWindowsTest : public MenuTest {
+ protected:
+  static void SetUpTestSuite() { server = std::make_unique<RealServer>(); }
+  static void TearDownTestSuite() { server.reset(); }
+
+  void SetUp() override {
+    MenuTest::SetUp();
+    ::setenv("NO_PROXY", "127.0.0.1,localhost,::1", 1);
+    ::setenv("no_proxy", "127.0.0.1,localhost,::1", 1);
+    ::setenv("VK_NETWORK_REACHABLE", "1", 1);
+    PlinxAccount::SetCredentialStore(std::make_unique<engine::SealedFileCredentialStore>(
+        folder.Path() / "credentials.sealed", folder.Path() / "config" / "credentials.key"));
+    SignUpData::SetNickWords(NickWordList::Load(SourceDir() / "data/words/nick_words.txt"));
+    WebServer::Configure(OnlineSettings::Make(server->Origin(), testSecret, 10.0f));
+    TraceWriter::SetCurrent(&trace);
+  }
+  void TearDown() override {
+    TraceWriter::SetCurrent(nullptr);
+    MenuTest::TearDown();
+    WebServer::Configure(OnlineSettings::Make("", ""));
+    SignUpData::SetNickWords(NickWordList());
+    ::unsetenv("VK_NETWORK_REACHABLE");
+  }
+
+  SignInWindow& OpenSignIn(MainMenu& menu) {
+    menu.ShowAccountWindow(false);
+    EXPECT_NE(menu.LoginWindows(), nullptr);
+    return dynamic_cast<SignInWindow&>(*menu.LoginWindows()->LastWindow());
+  }
+  // Runs frames (with a little sleep for the server) until `done` or 15 s.
+  bool RunUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 3000; ++i) {
+      if (done()) return true;
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  }
+  bool Toasted() const { return text.str().find("\"event\":\"toast\"") != std::string::npos; }
+  static void Fill(ResetPasswordFields& fields, const std::string& email, const std::string& day,
+                   const std::string& month, const std::string& password) {
+    fields.email.SetText(email);
+    fields.birthDate.inputFields[0]->SetText(day);
+    fields.birthDate.inputFields[1]->SetText(month);
+    fields.password.SetText(password);
+    fields.confirmPassword.SetText(password);
+  }
+  static std::string Unique(const std::string& stem) { return stem + std::to_string(++counter); }
+
+  static inline std::unique_ptr<RealServer> server;
+  static inline int counter = 0;
+  std::ostringstream text;
+  TraceWriter trace{text};
+};
+
+TEST_F(AccountWindowsTest, SigningUpClosesTheWholeFlowAndTheSameEmailAgainIsRefused) {
+  ReturningPlayer();
+  MainMenu& menu = Boot();
+  menu.ShowCampaignMaps();  // a window to go back to, so the return button has a reason to show
+  SignInWindow& signIn = OpenSignIn(menu);
+  EXPECT_FALSE(menu.ReturnButton()->gameObject().ActiveSelf());
+  signIn.OpenSignUpWindow();
+  auto& signUp = dynamic_cast<SignUpWindow&>(*menu.LoginWindows()->LastWindow());
+  std::string email = Unique("mira") + "@example.com";
+  std::string nick = Unique("Mira");
+  signUp.nick.SetText(nick);
+  Fill(signUp.resetPasswordFields, email, "7", "12", "hunter22");
+  signUp.SignUp();
+  ASSERT_TRUE(RunUntil([] { return PlinxAccount::isSignedIn; })) << text.str();
+  Frames(2);
+  EXPECT_EQ(PlinxAccount::nick, nick);
+  EXPECT_EQ(menu.LoginWindows(), nullptr);
+  EXPECT_TRUE(menu.ReturnButton()->gameObject().ActiveSelf());
+  EXPECT_NE(text.str().find("\"event\":\"signedUp\""), std::string::npos);
+
+  // Signed out, the same e-mail cannot make a second account: the server's text comes as a toast and
+  // the window stays.
+  PlinxAccount::LogOut();
+  SignInWindow& again = OpenSignIn(menu);
+  again.OpenSignUpWindow();
+  auto& second = dynamic_cast<SignUpWindow&>(*menu.LoginWindows()->LastWindow());
+  second.nick.SetText(Unique("Olek"));
+  Fill(second.resetPasswordFields, email, "7", "12", "hunter22");
+  second.SignUp();
+  ASSERT_TRUE(RunUntil([this] { return Toasted(); }));
+  Frames(2);
+  EXPECT_FALSE(PlinxAccount::isSignedIn);
+  EXPECT_EQ(menu.LoginWindows()->LastWindow(), &second);
+}
+
+TEST_F(AccountWindowsTest, AWrongPasswordAndAWrongBirthDateAreToastedAndAResetClosesOnlyItsWindow) {
+  ReturningPlayer();
+  MainMenu& menu = Boot();
+  // An account to sign in to.
+  SignInWindow& first = OpenSignIn(menu);
+  first.OpenSignUpWindow();
+  auto& signUp = dynamic_cast<SignUpWindow&>(*menu.LoginWindows()->LastWindow());
+  std::string email = Unique("nina") + "@example.com";
+  signUp.nick.SetText(Unique("Nina"));
+  Fill(signUp.resetPasswordFields, email, "3", "4", "right-one");
+  signUp.SignUp();
+  ASSERT_TRUE(RunUntil([] { return PlinxAccount::isSignedIn; })) << text.str();
+  Frames(2);
+  PlinxAccount::LogOut();
+
+  SignInWindow& signIn = OpenSignIn(menu);
+  signIn.email.SetText(email);
+  signIn.password.SetText("wrong-one");
+  signIn.SignIn();
+  ASSERT_TRUE(RunUntil([this] { return Toasted(); }));
+  Frames(2);
+  EXPECT_FALSE(PlinxAccount::isSignedIn);
+  EXPECT_EQ(menu.LoginWindows()->LastWindow(), &signIn);
+
+  // Passwords that differ never leave the window: the message under the field, no request at all.
+  signIn.OpenResetPasswordWindow();
+  auto& reset = dynamic_cast<ResetPasswordWindow&>(*menu.LoginWindows()->LastWindow());
+  Fill(reset.resetPasswordFields, email, "3", "4", "new-one");
+  reset.resetPasswordFields.confirmPassword.SetText("new-two");
+  reset.ResetPassword();
+  EXPECT_TRUE(reset.resetPasswordFields.confirmPassword.IsError());
+  EXPECT_EQ(reset.resetPasswordFields.confirmPassword.messageText->GetText(), SignUpData::passwordsDiffer);
+  EXPECT_EQ(menu.LoginWindows()->LastWindow(), &reset);  // no loading popup: nothing was sent
+
+  // A birth date that is not the account's: the server refuses, the toast says so, the window stays.
+  text.str("");
+  Fill(reset.resetPasswordFields, email, "9", "9", "new-one");
+  reset.ResetPassword();
+  ASSERT_TRUE(RunUntil([this] { return Toasted(); }));
+  Frames(2);
+  EXPECT_EQ(menu.LoginWindows()->LastWindow(), &reset);
+
+  // The right birth date resets the password: only the reset window closes, and the new one works.
+  Fill(reset.resetPasswordFields, email, "3", "4", "new-one");
+  reset.ResetPassword();
+  ASSERT_TRUE(RunUntil([&] { return menu.LoginWindows()->LastWindow() == &signIn; })) << text.str();
+  EXPECT_NE(text.str().find("\"event\":\"passwordReset\""), std::string::npos);
+  signIn.password.SetText("new-one");
+  signIn.SignIn();
+  ASSERT_TRUE(RunUntil([] { return PlinxAccount::isSignedIn; })) << text.str();
+}
+
+}  // namespace
+}  // namespace vk::game::testing
