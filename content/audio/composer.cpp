@@ -263,6 +263,7 @@ Score Composer::Compose(const MusicStyle& style) {
   }
   score.seconds = at;
   score.fadeOutSeconds = w.bar * 4.0;
+  score.evenOut = true;
   return score;
 }
 

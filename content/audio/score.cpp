@@ -14,6 +14,35 @@ struct Event {
   int channel, key, velocity;
 };
 
+// The level of each half second (RMS over the 4 s around it), and a gain of sqrt(loudest / level), at
+// most 3, eased from block to block.
+void EvenOut(Samples& stereo) {
+  const size_t block = Score::rate;  // half a second of interleaved stereo
+  const size_t blocks = (stereo.size() + block - 1) / block;
+  if (blocks < 8) return;
+  std::vector<double> power(blocks, 0.0);
+  for (size_t i = 0; i < stereo.size(); ++i) power[i / block] += static_cast<double>(stereo[i]) * stereo[i];
+  std::vector<double> level(blocks, 0.0);
+  double loudest = 0.0;
+  for (size_t b = 0; b < blocks; ++b) {
+    size_t from = b >= 4 ? b - 4 : 0, to = std::min(blocks, b + 4);
+    double sum = 0.0;
+    for (size_t k = from; k < to; ++k) sum += power[k];
+    level[b] = std::sqrt(sum / static_cast<double>((to - from) * block));
+    loudest = std::max(loudest, level[b]);
+  }
+  if (loudest <= 0.0) return;
+  std::vector<double> gain(blocks);
+  for (size_t b = 0; b < blocks; ++b) gain[b] = level[b] > 0.0 ? std::min(3.0, std::sqrt(loudest / level[b])) : 1.0;
+  for (size_t i = 0; i < stereo.size(); ++i) {
+    double position = static_cast<double>(i) / static_cast<double>(block) - 0.5;
+    size_t b = static_cast<size_t>(std::clamp(position, 0.0, static_cast<double>(blocks - 1)));
+    size_t next = std::min(blocks - 1, b + 1);
+    double t = std::clamp(position - static_cast<double>(b), 0.0, 1.0);
+    stereo[i] = static_cast<float>(stereo[i] * (gain[b] + (gain[next] - gain[b]) * t));
+  }
+}
+
 }  // namespace
 
 std::filesystem::path Score::DefaultSoundFont() {
@@ -89,6 +118,7 @@ Samples Score::Render(const std::filesystem::path& soundFont, float peak) const 
     out[2 * i] = static_cast<float>(dcLeft.Process(left[i]) * gain);
     out[2 * i + 1] = static_cast<float>(dcRight.Process(right[i]) * gain);
   }
+  if (evenOut) EvenOut(out);
   Normalize(out, peak);
   // The reverb's tail ends where it falls below -66 dB: a one-shot is no longer than it sounds.
   size_t end = out.size();

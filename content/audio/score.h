@@ -38,6 +38,9 @@ struct Score {
   std::vector<Note> notes;
   double seconds = 0.0;        // the music's length; the reverb's tail is added after it
   double fadeOutSeconds = 0.0;  // a fade over the end of the music
+  // Lifts the quiet stretches toward the loud ones (half way, in decibels) so that a sparse opening is
+  // still heard over the engine; the build-up stays. For whole pieces, not for jingles.
+  bool evenOut = false;
 
   void Add(int channel, double start, double length, int key, int velocity) {
     notes.push_back({start, length, channel, key, velocity});

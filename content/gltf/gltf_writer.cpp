@@ -1,6 +1,7 @@
 #include "content/gltf/gltf_writer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -10,7 +11,7 @@ namespace vk::content {
 namespace {
 
 // Appends raw bytes to the single buffer, 4-byte aligned, and returns the new buffer view.
-int AddView(tinygltf::Model& model, const void* data, size_t bytes, int target) {
+int AddView(tinygltf::Model& model, const void* data, size_t bytes, int target, size_t stride = 0) {
   auto& buffer = model.buffers[0].data;
   while (buffer.size() % 4 != 0) buffer.push_back(0);
   tinygltf::BufferView view;
@@ -18,6 +19,7 @@ int AddView(tinygltf::Model& model, const void* data, size_t bytes, int target) 
   view.byteOffset = buffer.size();
   view.byteLength = bytes;
   view.target = target;
+  view.byteStride = stride;
   const auto* p = static_cast<const unsigned char*>(data);
   buffer.insert(buffer.end(), p, p + bytes);
   model.bufferViews.push_back(view);
@@ -54,6 +56,73 @@ int AddVec3(tinygltf::Model& model, const std::vector<std::array<float, 3>>& val
   return AddAccessor(model, view, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, values.size(), lo, hi);
 }
 
+// Where a quantised mesh's positions sit: per axis the centre and half the extent (mirrored axes).
+struct Frame {
+  std::array<float, 3> centre{0, 0, 0};
+  std::array<float, 3> half{1, 1, 1};
+};
+
+Frame BoundsOf(const std::vector<std::array<float, 3>>& values) {
+  Frame f;
+  if (values.empty()) return f;
+  std::array<float, 3> lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+  std::array<float, 3> hi{std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+  for (const auto& v : values) {
+    float m[3] = {-v[0], v[1], v[2]};
+    for (size_t k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], m[k]);
+      hi[k] = std::max(hi[k], m[k]);
+    }
+  }
+  for (size_t k = 0; k < 3; ++k) {
+    f.centre[k] = (lo[k] + hi[k]) * 0.5f;
+    f.half[k] = std::max((hi[k] - lo[k]) * 0.5f, 1e-4f);
+  }
+  return f;
+}
+
+int16_t Snorm16(float v) { return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
+int8_t Snorm8(float v) { return static_cast<int8_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 127.0f)); }
+
+// Positions as normalised shorts, 8 bytes a vertex (the fourth short pads to the 4-byte stride).
+int AddQuantizedPositions(tinygltf::Model& model, const std::vector<std::array<float, 3>>& values, const Frame& f) {
+  std::vector<int16_t> packed;
+  packed.reserve(values.size() * 4);
+  std::vector<double> lo(3, 32767), hi(3, -32767);
+  for (const auto& v : values) {
+    float m[3] = {-v[0], v[1], v[2]};
+    for (size_t k = 0; k < 3; ++k) {
+      int16_t q = Snorm16((m[k] - f.centre[k]) / f.half[k]);
+      packed.push_back(q);
+      lo[k] = std::min(lo[k], static_cast<double>(q));
+      hi[k] = std::max(hi[k], static_cast<double>(q));
+    }
+    packed.push_back(0);
+  }
+  int view = AddView(model, packed.data(), packed.size() * sizeof(int16_t), TINYGLTF_TARGET_ARRAY_BUFFER, 8);
+  int a = AddAccessor(model, view, TINYGLTF_COMPONENT_TYPE_SHORT, TINYGLTF_TYPE_VEC3, values.size(), lo, hi);
+  model.accessors.back().normalized = true;
+  return a;
+}
+
+// Unit normals as normalised bytes, 4 bytes a vertex. The node's scale stretches the positions; the
+// normals are stored already squeezed by it so that the usual inverse-transpose brings them back.
+int AddQuantizedNormals(tinygltf::Model& model, const std::vector<std::array<float, 3>>& values, const Frame& f) {
+  std::vector<int8_t> packed;
+  packed.reserve(values.size() * 4);
+  for (const auto& v : values) {
+    float m[3] = {-v[0] * f.half[0], v[1] * f.half[1], v[2] * f.half[2]};
+    float len = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+    if (len < 1e-12f) len = 1.0f;
+    for (float c : m) packed.push_back(Snorm8(c / len));
+    packed.push_back(0);
+  }
+  int view = AddView(model, packed.data(), packed.size(), TINYGLTF_TARGET_ARRAY_BUFFER, 4);
+  int a = AddAccessor(model, view, TINYGLTF_COMPONENT_TYPE_BYTE, TINYGLTF_TYPE_VEC3, values.size());
+  model.accessors.back().normalized = true;
+  return a;
+}
+
 }  // namespace
 
 int GltfWriter::AddMaterial(const GltfMaterial& material) {
@@ -61,7 +130,7 @@ int GltfWriter::AddMaterial(const GltfMaterial& material) {
   return static_cast<int>(materials_.size() - 1);
 }
 
-int GltfWriter::AddMesh(const GltfMeshData& mesh) {
+int GltfWriter::AddMesh(const GltfMeshData& mesh, bool exact) {
   const size_t n = mesh.positions.size();
   if (!mesh.normals.empty() && mesh.normals.size() != n) throw GltfError("mesh \"" + mesh.name + "\": one normal per position");
   if (!mesh.colors.empty() && mesh.colors.size() != n) throw GltfError("mesh \"" + mesh.name + "\": one colour per position");
@@ -75,6 +144,7 @@ int GltfWriter::AddMesh(const GltfMeshData& mesh) {
     }
   }
   meshes_.push_back(mesh);
+  exact_.push_back(exact);
   return static_cast<int>(meshes_.size() - 1);
 }
 
@@ -106,11 +176,26 @@ void GltfWriter::Write(const std::filesystem::path& file) const {
     model.materials.push_back(g);
   }
   if (unlitUsed) model.extensionsUsed.push_back("KHR_materials_unlit");
-  for (const auto& mesh : meshes_) {
+  if (quantized_ && !meshes_.empty()) {
+    model.extensionsUsed.push_back("KHR_mesh_quantization");
+    model.extensionsRequired.push_back("KHR_mesh_quantization");
+  }
+  std::vector<Frame> frames(meshes_.size());
+  for (size_t m = 0; m < meshes_.size(); ++m) {
+    const auto& mesh = meshes_[m];
     tinygltf::Mesh g;
     g.name = mesh.name;
-    int position = AddVec3(model, mesh.positions, true);
-    int normal = mesh.normals.empty() ? -1 : AddVec3(model, mesh.normals, false);
+    int position, normal = -1;
+    const bool quantize = quantized_ && !exact_[m];
+    if (quantize) {
+      frames[m] = BoundsOf(mesh.positions);
+      position = AddQuantizedPositions(model, mesh.positions, frames[m]);
+      if (!mesh.normals.empty()) normal = AddQuantizedNormals(model, mesh.normals, frames[m]);
+    } else {
+      position = AddVec3(model, mesh.positions, true);
+      if (!mesh.normals.empty()) normal = AddVec3(model, mesh.normals, false);
+    }
+    const bool shortIndices = quantized_ && mesh.positions.size() <= 65535;
     int color = -1;
     if (!mesh.colors.empty()) {
       int view = AddView(model, mesh.colors.data(), mesh.colors.size() * 4, TINYGLTF_TARGET_ARRAY_BUFFER);
@@ -122,8 +207,14 @@ void GltfWriter::Write(const std::filesystem::path& file) const {
       prim.attributes["POSITION"] = position;
       if (normal >= 0) prim.attributes["NORMAL"] = normal;
       if (color >= 0) prim.attributes["COLOR_0"] = color;
-      int view = AddView(model, p.indices.data(), p.indices.size() * sizeof(uint32_t), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
-      prim.indices = AddAccessor(model, view, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, p.indices.size());
+      if (shortIndices) {
+        std::vector<uint16_t> narrow(p.indices.begin(), p.indices.end());
+        int view = AddView(model, narrow.data(), narrow.size() * sizeof(uint16_t), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+        prim.indices = AddAccessor(model, view, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR, p.indices.size());
+      } else {
+        int view = AddView(model, p.indices.data(), p.indices.size() * sizeof(uint32_t), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+        prim.indices = AddAccessor(model, view, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, p.indices.size());
+      }
       prim.material = p.material;
       prim.mode = TINYGLTF_MODE_TRIANGLES;
       g.primitives.push_back(prim);
@@ -138,8 +229,15 @@ void GltfWriter::Write(const std::filesystem::path& file) const {
     tinygltf::Node& g = model.nodes[i];
     g.name = n.name;
     g.mesh = n.mesh;
-    if (n.translation[0] != 0.0f || n.translation[1] != 0.0f || n.translation[2] != 0.0f) {
-      g.translation = {-n.translation[0], n.translation[1], n.translation[2]};
+    std::array<double, 3> t = {-n.translation[0], n.translation[1], n.translation[2]};
+    if (quantized_ && n.mesh >= 0 && !exact_[static_cast<size_t>(n.mesh)]) {
+      const Frame& f = frames[static_cast<size_t>(n.mesh)];
+      for (size_t k = 0; k < 3; ++k) t[k] += f.centre[k];
+      g.scale = {f.half[0], f.half[1], f.half[2]};
+    }
+    if (t[0] != 0.0 || t[1] != 0.0 || t[2] != 0.0) g.translation = {t[0], t[1], t[2]};
+    if (quantized_ && n.parent >= 0 && nodes_[static_cast<size_t>(n.parent)].mesh >= 0) {
+      throw GltfError("node \"" + n.name + "\": a quantised mesh's node has no children");
     }
     if (n.parent < 0) {
       scene.nodes.push_back(static_cast<int>(i));

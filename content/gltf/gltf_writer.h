@@ -5,6 +5,13 @@
 // forward, so X is mirrored on the way out (and back in by engine/render/gltf_mesh_reader). The mirror
 // also turns the engine's clockwise front faces into glTF's counter-clockwise ones, so index order stays.
 // Output is byte-for-byte the same for the same input.
+//
+// A quantised writer (SetQuantized) stores positions as normalised 16-bit integers over each mesh's
+// bounds and normals as normalised bytes (the standard KHR_mesh_quantization), undone by the mesh's node
+// scale and translation, and indices as 16 bits where the vertices allow: about half the bytes, to a
+// precision of a part in 65,000 of the mesh's size. Quantised meshes stand on nodes without children.
+// Meshes that must meet their neighbours exactly (colliders, a road in chunks) are added as exact and
+// stay in floats.
 
 #include <array>
 #include <cstdint>
@@ -45,11 +52,12 @@ class GltfWriter {
  public:
   int AddMaterial(const GltfMaterial& material);
   // Throws GltfError for attribute arrays of the wrong length or indices past the positions.
-  int AddMesh(const GltfMeshData& mesh);
+  int AddMesh(const GltfMeshData& mesh, bool exact = false);
   // A node at `translation` (engine axes), under `parent` (-1: a root of the scene); `mesh` -1 for none.
   int AddNode(const std::string& name, int mesh, std::array<float, 3> translation = {0, 0, 0}, int parent = -1);
-  // Throws GltfError when the file cannot be written.
+  // Throws GltfError when the file cannot be written (or a quantised mesh's node has children).
   void Write(const std::filesystem::path& file) const;
+  void SetQuantized(bool on) { quantized_ = on; }
 
   size_t MeshCount() const { return meshes_.size(); }
 
@@ -62,7 +70,9 @@ class GltfWriter {
   };
   std::vector<GltfMaterial> materials_;
   std::vector<GltfMeshData> meshes_;
+  std::vector<bool> exact_;
   std::vector<Node> nodes_;
+  bool quantized_ = false;
 };
 
 }  // namespace vk::content

@@ -30,6 +30,8 @@ void AddMaterials(GltfWriter& w, const MapRecipe& r) {
 
 void WritePieces(const std::filesystem::path& file, const MapRecipe& r, const MapContent& content, uint8_t mask, bool common) {
   GltfWriter w;
+  // Half the bytes, to a millimetre or two over a piece's size (the backdrop ring stays in floats).
+  w.SetQuantized(true);
   AddMaterials(w, r);
   for (const MapPiece& p : content.pieces) {
     bool isCommon = p.sections == 7 && (p.name.rfind("Far_", 0) == 0 || p.name.rfind("Collider_Far_", 0) == 0 || p.name == "Water");
@@ -40,7 +42,10 @@ void WritePieces(const std::filesystem::path& file, const MapRecipe& r, const Ma
     const bool ground = p.name.rfind("Terrain_", 0) == 0 || p.name.rfind("Far_", 0) == 0;
     GltfMeshData data = p.mesh.ToGltf(p.name, ground);
     if (p.name.rfind("Collider_", 0) == 0) data.colors.clear();  // never drawn
-    int mesh = w.AddMesh(data);
+    // Pieces that meet their neighbours edge to edge under the car keep exact positions.
+    const bool exact = p.name.rfind("Collider_", 0) == 0 || p.name.rfind("Road_", 0) == 0 || p.name.rfind("Lead", 0) == 0 ||
+                       p.name.rfind("RunOff_", 0) == 0 || p.name.rfind("Barrier_", 0) == 0;
+    int mesh = w.AddMesh(data, exact);
     w.AddNode(p.name, mesh);
   }
   w.Write(file);

@@ -355,7 +355,7 @@ void Scenery::Cover(MeshBuffer& m, const LandLook& l, Random& rng, Vector3 p, co
       static const float fall[4][3] = {{0.75f, 0.3f, 0.06f}, {0.85f, 0.55f, 0.12f}, {0.55f, 0.2f, 0.06f}, {0.5f, 0.38f, 0.16f}};
       for (int i = 0; i < rng.Int(2, 4); ++i) {
         Vector3 q = p + Vector3(rng.Range(-0.8f, 0.8f), 0, rng.Range(-0.8f, 0.8f));
-        Flat(m, Ground, q, rng.Range(0.25f, 0.5f), rng.Range(0, kPi), Shade(Hue(rng, fall, 4), rng.Range(0.8f, 1.1f)), ground);
+        Flat(m, Ground, q, rng.Range(0.12f, 0.26f), rng.Range(0, kPi), Shade(Hue(rng, fall, 4), rng.Range(0.8f, 1.1f)), ground);
       }
       if (rng.Chance(0.3f)) Tuft(m, rng, p, 0.35f, 3, Shade(l.grass, 0.9f), l.grass2);
       break;

@@ -1,6 +1,7 @@
 #include "engine/render/gltf_mesh_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -58,6 +59,30 @@ float ReadFloat(const unsigned char* p) {
   return f;
 }
 
+// One component of a vector attribute: floats as they are, integers (KHR_mesh_quantization) as their
+// value, normalised ones mapped to -1..1 or 0..1.
+float ReadComponent(const unsigned char* p, int type, bool normalized, const std::string& where) {
+  switch (type) {
+    case TINYGLTF_COMPONENT_TYPE_FLOAT: return ReadFloat(p);
+    case TINYGLTF_COMPONENT_TYPE_SHORT: {
+      int16_t v;
+      std::memcpy(&v, p, 2);
+      return normalized ? std::max(static_cast<float>(v) / 32767.0f, -1.0f) : static_cast<float>(v);
+    }
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+      uint16_t v;
+      std::memcpy(&v, p, 2);
+      return normalized ? static_cast<float>(v) / 65535.0f : static_cast<float>(v);
+    }
+    case TINYGLTF_COMPONENT_TYPE_BYTE: {
+      int8_t v = static_cast<int8_t>(p[0]);
+      return normalized ? std::max(static_cast<float>(v) / 127.0f, -1.0f) : static_cast<float>(v);
+    }
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return normalized ? static_cast<float>(p[0]) / 255.0f : static_cast<float>(p[0]);
+    default: throw GltfReadError(where + ": a vector attribute of an unknown component type");
+  }
+}
+
 }  // namespace
 
 GltfFile GltfFile::Read(const std::filesystem::path& file) {
@@ -98,6 +123,14 @@ GltfFile GltfFile::Read(const std::filesystem::path& file) {
       info.translation = Vector3(-static_cast<float>(node.translation[0]), static_cast<float>(node.translation[1]),
                                  static_cast<float>(node.translation[2]));
     }
+    // A node's scale (the way quantised positions are brought back to size) goes into the vertices.
+    Vector3 scale(1, 1, 1);
+    if (node.scale.size() == 3) {
+      scale = Vector3(static_cast<float>(node.scale[0]), static_cast<float>(node.scale[1]), static_cast<float>(node.scale[2]));
+      if (!(std::fabs(scale.x) > 0 && std::fabs(scale.y) > 0 && std::fabs(scale.z) > 0)) {
+        throw GltfReadError(name + ": node \"" + node.name + "\" has a scale of zero");
+      }
+    }
     if (node.mesh >= 0 && static_cast<size_t>(node.mesh) >= model.meshes.size()) {
       throw GltfReadError(name + ": node \"" + node.name + "\" names no mesh");
     }
@@ -118,17 +151,34 @@ GltfFile GltfFile::Read(const std::filesystem::path& file) {
         uint32_t base = static_cast<uint32_t>(vertices.size());
         if (pos->second != positionAccessor) {
           positionAccessor = pos->second;
-          View v = Access(model, pos->second, TINYGLTF_TYPE_VEC3, {TINYGLTF_COMPONENT_TYPE_FLOAT}, where);
+          // Floats, or the integer forms of KHR_mesh_quantization.
+          View v = Access(model, pos->second, TINYGLTF_TYPE_VEC3,
+                          {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_SHORT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
+                           TINYGLTF_COMPONENT_TYPE_BYTE, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE},
+                          where);
+          const auto& pa = model.accessors[static_cast<size_t>(pos->second)];
+          const int pt = pa.componentType;
+          const size_t ps = static_cast<size_t>(tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(pt)));
           for (size_t i = 0; i < v.count; ++i) {
             const unsigned char* e = v.data + i * v.stride;
-            vertices.emplace_back(-ReadFloat(e), ReadFloat(e + 4), ReadFloat(e + 8));
+            vertices.emplace_back(-ReadComponent(e, pt, pa.normalized, where) * scale.x,
+                                  ReadComponent(e + ps, pt, pa.normalized, where) * scale.y,
+                                  ReadComponent(e + 2 * ps, pt, pa.normalized, where) * scale.z);
           }
           if (auto nrm = p.attributes.find("NORMAL"); nrm != p.attributes.end()) {
-            View nv = Access(model, nrm->second, TINYGLTF_TYPE_VEC3, {TINYGLTF_COMPONENT_TYPE_FLOAT}, where);
+            View nv = Access(model, nrm->second, TINYGLTF_TYPE_VEC3,
+                             {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_SHORT, TINYGLTF_COMPONENT_TYPE_BYTE}, where);
             if (nv.count != v.count) throw GltfReadError(where + ": NORMAL and POSITION differ in length");
+            const auto& na = model.accessors[static_cast<size_t>(nrm->second)];
+            const int nt = na.componentType;
+            if (nt != TINYGLTF_COMPONENT_TYPE_FLOAT && !na.normalized) throw GltfReadError(where + ": integer normals must be normalised");
+            const size_t ns = static_cast<size_t>(tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(nt)));
             for (size_t i = 0; i < nv.count; ++i) {
               const unsigned char* e = nv.data + i * nv.stride;
-              normals.emplace_back(-ReadFloat(e), ReadFloat(e + 4), ReadFloat(e + 8));
+              // Normals take the inverse of the scale, then length one again.
+              Vector3 n(-ReadComponent(e, nt, na.normalized, where) / scale.x, ReadComponent(e + ns, nt, na.normalized, where) / scale.y,
+                        ReadComponent(e + 2 * ns, nt, na.normalized, where) / scale.z);
+              normals.push_back(n.SqrMagnitude() > 1e-12f ? n.Normalized() : Vector3(0, 1, 0));
             }
           }
           if (auto col = p.attributes.find("COLOR_0"); col != p.attributes.end()) {

@@ -2,7 +2,9 @@
 // Reads the meshes of a glTF 2.0 binary file (.glb) as the engine's meshes: one node, one mesh, its
 // primitives as sub-meshes. X is mirrored back from glTF's right-handed axes into the engine's (see
 // content/gltf/gltf_writer.h), which also turns glTF's counter-clockwise front faces into clockwise ones.
-// Node translations are applied to the vertices' owner by the caller; children are listed flat.
+// Node translations are applied to the vertices' owner by the caller; a node's scale is baked into its
+// mesh's vertices (how quantised positions, KHR_mesh_quantization, come back to size); rotations are not
+// read. Children are listed flat.
 
 #include <filesystem>
 #include <memory>

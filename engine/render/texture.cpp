@@ -19,6 +19,22 @@ void CheckSize(int width, int height) {
                        " pixels is not possible (1 to " + std::to_string(Texture::kMaxSize) + " per side)");
   }
 }
+
+// A PNG's chunks must lie within its bytes. The decoder sizes its buffer by the lengths the chunks
+// claim before it reads them, so a damaged length would have it reserve gigabytes for nothing.
+bool PngChunksFit(const uint8_t* data, size_t size) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (size < 8 || !std::equal(kSignature, kSignature + 8, data)) return true;  // not PNG: the decoder's call
+  size_t at = 8;
+  while (size - at >= 12) {
+    const uint32_t length = (uint32_t{data[at]} << 24) | (uint32_t{data[at + 1]} << 16) |
+                            (uint32_t{data[at + 2]} << 8) | uint32_t{data[at + 3]};
+    if (length > size - at - 12) return false;
+    if (std::equal(data + at + 4, data + at + 8, "IEND")) return true;
+    at += 12 + length;
+  }
+  return at == size;  // no IEND: the decoder says what is missing
+}
 }  // namespace
 
 Texture::Texture(int width, int height, Color fill) : width_(width), height_(height) {
@@ -38,6 +54,7 @@ Texture::~Texture() = default;
 std::shared_ptr<Texture> Texture::LoadFromMemory(const uint8_t* data, size_t size, const std::string& source) {
   if (size == 0) throw TextureError("picture " + source + " is empty");
   if (size > static_cast<size_t>(INT32_MAX)) throw TextureError("picture " + source + " is too large");
+  if (!PngChunksFit(data, size)) throw TextureError("picture " + source + " is cut short: a chunk reaches past its end");
   int w = 0, h = 0, channels = 0;
   if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels) == 0) {
     throw TextureError("picture " + source + " cannot be read: " + stbi_failure_reason());
@@ -45,6 +62,10 @@ std::shared_ptr<Texture> Texture::LoadFromMemory(const uint8_t* data, size_t siz
   if (w > kMaxSize || h > kMaxSize) {
     throw TextureError("picture " + source + " is " + std::to_string(w) + " x " + std::to_string(h) +
                        " pixels, more than " + std::to_string(kMaxSize) + " per side");
+  }
+  if (static_cast<int64_t>(w) * h > kMaxPicturePixels) {
+    throw TextureError("picture " + source + " is " + std::to_string(w) + " x " + std::to_string(h) +
+                       " pixels, more than " + std::to_string(kMaxPicturePixels) + " in all");
   }
   stbi_uc* decoded = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
   if (decoded == nullptr) throw TextureError("picture " + source + " cannot be read: " + stbi_failure_reason());

@@ -25,6 +25,9 @@ class Texture {
   enum class WrapMode { Repeat, Clamp };
 
   static constexpr int kMaxSize = 16384;
+  // A picture read from a file holds at most this many pixels (8192 x 8192): the decoder needs
+  // several times its size while it works, and a damaged header may claim anything.
+  static constexpr int64_t kMaxPicturePixels = int64_t{8192} * 8192;
 
   // Throws TextureError unless 1 <= width, height <= kMaxSize.
   Texture(int width, int height, Color fill = Color::Clear());

@@ -41,15 +41,15 @@ void CarShowroom::BuildButtons(engine::Transform& panel, float top) {
   notOwnedGroup = &UiStyle::Stretched(panel, "BuyGroup");
   ownedGroup = &UiStyle::Stretched(panel, "OwnedGroup");
   buyButton = &PanelButton(notOwnedGroup->transform(), "Buy", "Buy", leftX, top, half,
-                           static_cast<int>(UiButtonKind::Primary), static_cast<int>(UiIcon::Check));
+                           UiButtonKind::Primary, UiIcon::Check);
   testDriveButton = &PanelButton(notOwnedGroup->transform(), "TestDrive", "Test drive", rightX, top, half,
-                                 static_cast<int>(UiButtonKind::Secondary), static_cast<int>(UiIcon::Play));
+                                 UiButtonKind::Secondary, UiIcon::Play);
   upgradeButton = &PanelButton(ownedGroup->transform(), "Upgrade", "Upgrade", leftX, top, half,
-                               static_cast<int>(UiButtonKind::Primary), static_cast<int>(UiIcon::ChevronUp));
+                               UiButtonKind::Primary, UiIcon::ChevronUp);
   sellButton = &PanelButton(ownedGroup->transform(), "Sell", "Sell", rightX, top, half,
-                            static_cast<int>(UiButtonKind::Secondary), static_cast<int>(UiIcon::Close));
+                            UiButtonKind::Secondary, UiIcon::Close);
   paintButton = &PanelButton(panel, "Paint", "Paint", 0.0f, top - UiStyle::kButtonHeight - UiStyle::kSpacing, inner,
-                             static_cast<int>(UiButtonKind::Secondary), static_cast<int>(UiIcon::Settings));
+                             UiButtonKind::Secondary, UiIcon::Settings);
   buyButton->OnClick().AddListener([this] { ConfirmBuyCar(); });
   testDriveButton->OnClick().AddListener([this] { TestDrive(); });
   upgradeButton->OnClick().AddListener([this] { ConfirmUpgradeCar(); });

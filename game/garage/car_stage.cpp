@@ -215,6 +215,25 @@ void CarStage::Show(const CarInfo& car) {
   carId_ = car.id;
   skin.Paint(car.id);
   SetLocalRotation(localRotation_);
+  RequestPicture();
+}
+
+void CarStage::RequestPicture() {
+  drawFrames_ = 2;
+  if (camera_ != nullptr) camera_->SetEnabled(true);
+}
+
+bool CarStage::Drawing() const { return camera_ != nullptr && camera_->Enabled(); }
+
+void CarStage::LateUpdate() {
+  // Runs before the frame is drawn: the camera draws while frames are left, then rests.
+  if (camera_ == nullptr) return;
+  if (drawFrames_ > 0) {
+    --drawFrames_;
+    camera_->SetEnabled(true);
+  } else if (camera_->Enabled()) {
+    camera_->SetEnabled(false);
+  }
 }
 
 void CarStage::Clear() {
@@ -222,11 +241,13 @@ void CarStage::Clear() {
   model_ = {};
   skin_ = nullptr;
   carId_.clear();
+  RequestPicture();
 }
 
 void CarStage::SetLocalRotation(float degrees) {
   localRotation_ = degrees;
   if (GameObject* m = model_.Get()) m->transform().SetLocalRotation(engine::Quaternion::Euler(0.0f, degrees, 0.0f));
+  RequestPicture();
 }
 
 void CarStage::Turn(engine::Vector2 delta) {

@@ -4,6 +4,10 @@
 // far below the menu's world so the two never see each other; while it is up it sets the shared look
 // (ambient light, fog, no sky) and gives the previous look back when it is taken down.
 //
+// The picture is drawn only when something on the stage changed (another car, a turn, new paint): the
+// camera draws for a couple of frames and then rests, and the picture keeps the last drawing. Whoever
+// repaints the shown skin calls RequestPicture.
+//
 // The model turns about the vertical axis: localRotation starts at 120 degrees, and a drag over the
 // picture turns it by the pointer's scaled horizontal movement x -15 (CarViewer).
 
@@ -54,6 +58,11 @@ class CarStage : public engine::Component {
   // A drag of the primary pointer moved by `delta` screen pixels.
   void Turn(engine::Vector2 delta);
 
+  // Draws the picture again in the coming frames.
+  void RequestPicture();
+  // Whether the camera draws this frame.
+  bool Drawing() const;
+
   const std::shared_ptr<engine::RenderTexture>& Picture() const { return picture_; }
   engine::Camera* StageCamera() const { return camera_; }
   // A full-size picture of the stage under `parent`, turning the car when dragged.
@@ -62,6 +71,9 @@ class CarStage : public engine::Component {
   // Puts the shared look back as it was before Build; the stage object stays until destroyed. A stage
   // that goes with its scene leaves the look to the next scene, which sets its own.
   void RestoreLook();
+
+ protected:
+  void LateUpdate() override;
 
  private:
   struct Look;
@@ -74,6 +86,8 @@ class CarStage : public engine::Component {
   std::string carId_;
   float localRotation_ = startRotation;
   std::shared_ptr<Look> look_;
+  // Frames the camera still draws: two, so a change made after this frame's drawing is caught too.
+  int drawFrames_ = 2;
 };
 
 // The picture's drag handler: a press on the picture (mouse or finger) turns the car while held.

@@ -70,7 +70,6 @@ const CarInfo* CarsViewer::Car() const {
 
 void CarsViewer::OnCreate() {
   engine::Transform& root = transform();
-  isCreated = true;
   // Title and back button, top left.
   StyledButton& back = UiStyle::IconButton(root, "Back", UiIcon::ChevronLeft, UiStyle::kButtonHeight,
                                            {-960.0f + 48.0f + 44.0f, 540.0f - 48.0f - 44.0f});
@@ -135,11 +134,9 @@ void CarsViewer::OnCreate() {
 }
 
 StyledButton& CarsViewer::PanelButton(engine::Transform& panel, const std::string& name, const std::string& label,
-                                      float x, float y, float width, int kind, int icon) {
-  StyledButton& b = UiStyle::Button(panel, name, label, {width, UiStyle::kButtonHeight},
-                                    {x, y - UiStyle::kButtonHeight * 0.5f}, static_cast<UiButtonKind>(kind),
-                                    static_cast<UiIcon>(icon));
-  return b;
+                                      float x, float top, float width, UiButtonKind kind, UiIcon icon) {
+  return UiStyle::Button(panel, name, label, {width, UiStyle::kButtonHeight}, {x, top - UiStyle::kButtonHeight * 0.5f},
+                         kind, icon);
 }
 
 void CarsViewer::AttachStage() {

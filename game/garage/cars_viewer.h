@@ -15,6 +15,7 @@
 
 #include "engine/render/color.h"
 #include "game/car/car_info.h"
+#include "game/ui/ui_style.h"
 #include "game/ui/window.h"
 
 namespace vk::engine {
@@ -100,8 +101,9 @@ class CarsViewer : public Window {
   void AskConfirmation(const std::string& title, const std::string& description, std::function<void()> onConfirm);
   // The confirm dialog's amounts: the whole number without grouping.
   static std::string PlainAmount(int32_t price) { return std::to_string(price) + "$"; }
+  // A button of the panel whose top edge is at `top`.
   StyledButton& PanelButton(engine::Transform& panel, const std::string& name, const std::string& label, float x,
-                            float y, float width, int kind, int icon);
+                            float top, float width, UiButtonKind kind, UiIcon icon);
   void AttachStage();
 
   GarageScreens* screens_ = nullptr;
@@ -117,7 +119,6 @@ class CarsViewer : public Window {
   StyledButton* paintButton = nullptr;
   StyledButton* upgradeButton = nullptr;
   engine::RawImage* view = nullptr;
-  bool isCreated = false;  // from construction until the first frame
 };
 
 }  // namespace vk::game

@@ -36,12 +36,12 @@ void Garage::BuildButtons(engine::Transform& panel, float top) {
   const float half = (inner - UiStyle::kSpacing) * 0.5f;
   const float offset = (half + UiStyle::kSpacing) * 0.5f;
   upgradeButton = &PanelButton(panel, "Upgrade", "Upgrade", -offset, top, half,
-                               static_cast<int>(UiButtonKind::Secondary), static_cast<int>(UiIcon::ChevronUp));
-  paintButton = &PanelButton(panel, "Paint", "Paint", offset, top, half, static_cast<int>(UiButtonKind::Secondary),
-                             static_cast<int>(UiIcon::Settings));
+                               UiButtonKind::Secondary, UiIcon::ChevronUp);
+  paintButton = &PanelButton(panel, "Paint", "Paint", offset, top, half, UiButtonKind::Secondary,
+                             UiIcon::Settings);
   chooseButton = &PanelButton(panel, "Choose", "Race with this car", 0.0f,
                               top - UiStyle::kButtonHeight - UiStyle::kSpacing, inner,
-                              static_cast<int>(UiButtonKind::Primary), static_cast<int>(UiIcon::Play));
+                              UiButtonKind::Primary, UiIcon::Play);
   upgradeButton->OnClick().AddListener([this] { ConfirmUpgradeCar(); });
   paintButton->OnClick().AddListener([this] { OpenWorkshop(); });
   chooseButton->OnClick().AddListener([this] { SelectCar(); });

@@ -112,6 +112,7 @@ void Workshop::SetCar(const CarInfo& info) {
     bool changed = false;
     Skin& skin = SkinLibrary::CurrentSkin(car);
     skin.Paint(car.id);
+    if (screens_ != nullptr && screens_->StageIfUp() != nullptr) screens_->StageIfUp()->RequestPicture();
     carSave.colors = skin.paintwork.GetColorsSave(carSave.colors, changed);
     // A car painted before its materials were all known: store the completed list now, so every slot
     // has a stored colour from here on.
@@ -170,6 +171,7 @@ void Workshop::PaintCar(uint8_t slot, Progress::Car::Color color) {
   carSave.colors[slot] = color;
   if (holders[slot].picker != nullptr) holders[slot].picker->SetColor(engine::Color::FromBytes(color.r, color.g, color.b, 255));
   if (!car.skins.empty()) SkinLibrary::CurrentSkin(car).paintwork.Set(carSave.colors);
+  if (screens_ != nullptr && screens_->StageIfUp() != nullptr) screens_->StageIfUp()->RequestPicture();
 }
 
 void Workshop::Save(int32_t paid) {
@@ -206,6 +208,7 @@ void Workshop::ConfirmPay() {
 void Workshop::OnClose() {
   // Whatever route closed the workshop, an unsaved preview goes.
   if (!car.skins.empty()) SkinLibrary::CurrentSkin(car).Paint(car.id);
+  if (screens_ != nullptr && screens_->StageIfUp() != nullptr) screens_->StageIfUp()->RequestPicture();
   if (screens_ != nullptr) screens_->WindowClosed();
 }
 

@@ -187,7 +187,11 @@ void MainMenu::Account::AddLine(const std::string& title, int32_t value) {
                                                        {0.0f, -kLineHeight * (static_cast<float>(index) + 0.5f)});
   UiStyle::Label(line.transform(), "Title", title, UiTextSize::Body, {700.0f, kLineHeight}, {-120.0f, 0.0f},
                  engine::TextAnchor::MiddleLeft, UiColors::Text);
-  UiStyle::Label(line.transform(), "Value", "+" + std::to_string(value) + " $", UiTextSize::Body, {240.0f, kLineHeight},
+  // Built up in place: GCC 12 warns falsely about `"+" + std::to_string(...)`.
+  std::string worth = std::to_string(value);
+  worth.insert(0, 1, '+');
+  worth += " $";
+  UiStyle::Label(line.transform(), "Value", worth, UiTextSize::Body, {240.0f, kLineHeight},
                  {350.0f, 0.0f}, engine::TextAnchor::MiddleRight, UiColors::Gold, true);
 }
 

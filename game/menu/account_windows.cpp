@@ -23,6 +23,17 @@ using engine::Vector2;
 
 namespace {
 
+// An input's box in the raised-card colour, lighter while it has the focus.
+engine::ColorBlock FieldColors() {
+  engine::ColorBlock colors;
+  colors.normalColor = UiColors::PanelRaised;
+  colors.highlightedColor = UiColors::SecondaryHover;
+  colors.selectedColor = UiColors::SecondaryHover;
+  colors.pressedColor = UiColors::SecondaryPressed;
+  colors.disabledColor = UiColors::Disabled;
+  return colors;
+}
+
 constexpr float kFieldWidth = 760.0f;
 constexpr engine::Color kError{1.0f, 0.45f, 0.42f, 1.0f};
 
@@ -80,6 +91,8 @@ void InputFieldHolder::Build(engine::Transform& parent, const std::string& name,
     float x = -kFieldWidth * 0.5f + width * 0.5f + (width + gap) * static_cast<float>(i);
     GameObject& box = UiStyle::Card(holder.transform(), "Input" + std::to_string(i), {width, 64.0f}, {x, 0.0f});
     engine::InputField& field = box.AddComponent<engine::InputField>();
+    field.SetColors(FieldColors());
+  field.SetColors(FieldColors());
     engine::Text& text = UiStyle::Label(box.transform(), "Text", "", UiTextSize::Body, {width - 32.0f, 64.0f},
                                         {0.0f, 0.0f}, TextAnchor::MiddleLeft, UiColors::Text);
     field.SetTextComponent(&text);
@@ -154,17 +167,17 @@ engine::Template SignInWindow::BuildTemplate() {
 }
 
 void SignInWindow::OnCreate() {
-  engine::Transform& panel = AccountPanel(transform(), "Sign In", 760.0f);
+  engine::Transform& panel = AccountPanel(transform(), "Sign In", 820.0f);
   UiStyle::Label(panel, "Why", "Post your records to the highscore tables", UiTextSize::Body, {800.0f, 40.0f},
-                 {0.0f, 230.0f}, TextAnchor::MiddleLeft, UiColors::TextMuted);
-  email.Build(panel, "Email", "E-mail", "", 110.0f);
-  password.Build(panel, "Password", "Password", "", -40.0f, 1, true);
+                 {0.0f, 260.0f}, TextAnchor::MiddleLeft, UiColors::TextMuted);
+  email.Build(panel, "Email", "E-mail", "", 140.0f);
+  password.Build(panel, "Password", "Password", "", -10.0f, 1, true);
   std::string storedEmail, storedPassword;
   if (!PlinxAccount::isSignedIn && PlinxAccount::Restore(storedEmail, storedPassword)) {
     email.SetText(storedEmail);
     password.SetText(storedPassword);
   }
-  float y = -250.0f;
+  float y = -200.0f;
   StyledButton& signIn = UiStyle::Button(panel, "SignIn", "Sign in", {380.0f, UiStyle::kButtonHeight}, {-200.0f, y},
                                          UiButtonKind::Primary, UiIcon::Check);
   StyledButton& signUp = UiStyle::Button(panel, "SignUp", "New account", {380.0f, UiStyle::kButtonHeight}, {200.0f, y},

@@ -22,6 +22,17 @@ using engine::TextAnchor;
 
 namespace {
 
+// An input's box in the raised-card colour, lighter while it has the focus.
+engine::ColorBlock FieldColors() {
+  engine::ColorBlock colors;
+  colors.normalColor = UiColors::PanelRaised;
+  colors.highlightedColor = UiColors::SecondaryHover;
+  colors.selectedColor = UiColors::SecondaryHover;
+  colors.pressedColor = UiColors::SecondaryPressed;
+  colors.disabledColor = UiColors::Disabled;
+  return colors;
+}
+
 std::optional<std::vector<std::string>>& WordStore() {
   static std::optional<std::vector<std::string>> words;
   return words;
@@ -35,6 +46,7 @@ engine::InputField& Field(engine::Transform& panel, const std::string& name, con
                  TextAnchor::MiddleLeft, UiColors::TextMuted, true);
   GameObject& box = UiStyle::Card(panel, name, {760.0f, 64.0f}, {0.0f, y});
   engine::InputField& field = box.AddComponent<engine::InputField>();
+  field.SetColors(FieldColors());
   engine::Text& text = UiStyle::Label(box.transform(), "Text", "", UiTextSize::Body, {728.0f, 64.0f}, {0.0f, 0.0f},
                                       TextAnchor::MiddleLeft, UiColors::Text);
   field.SetTextComponent(&text);

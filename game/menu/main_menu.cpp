@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/image.h"
@@ -137,6 +138,8 @@ MainMenu::MainMenu(const MainMenu& other) : Behaviour(other), IConnectionControl
 MainMenu::~MainMenu() = default;
 
 MainMenu& MainMenu::BuildScene() {
+  // A phone or a touch screen: the touch schemes take the arrow keys' place in the menus.
+  if (engine::InputSystem::TouchDeviceCount() > 0) touchScreen = true;
   GameObject& host = GameObject::Create("MainMenu");
   // The map records, as the race reads them.
   GameObject& stock = GameObject::Create("Stock");

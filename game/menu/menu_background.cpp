@@ -35,10 +35,17 @@ float Smooth(float t) {
 MenuBackground& MenuBackground::Build(engine::Transform& canvas) {
   GameObject& root = UiStyle::Stretched(canvas, "Background");
   root.transform().SetSiblingIndex(0);
-  engine::Image& ridges = root.AddComponent<engine::Image>();
-  ridges.SetSprite(UiSprites::Backdrop());
-  ridges.SetRaycastTarget(false);
+  root.AddComponent<engine::Image>(UiColors::Backdrop).SetRaycastTarget(false);
+  // The painted ridges, a little wider than the screen so they can drift.
+  GameObject& ridges = UiStyle::Stretched(root.transform(), "Ridges");
+  auto* rt = ridges.GetComponent<engine::RectTransform>();
+  rt->SetOffsetMin({-kRidgesRoom, -kRidgesRoom * 0.5f});
+  rt->SetOffsetMax({kRidgesRoom, kRidgesRoom * 0.5f});
+  engine::Image& painted = ridges.AddComponent<engine::Image>();
+  painted.SetSprite(UiSprites::Backdrop());
+  painted.SetRaycastTarget(false);
   MenuBackground& background = root.AddComponent<MenuBackground>();
+  background.ridges_ = rt;
   for (engine::RawImage** slot : {&background.back_, &background.front_}) {
     GameObject& layer = UiStyle::Stretched(root.transform(), slot == &background.back_ ? "Back" : "Front");
     *slot = &layer.AddComponent<engine::RawImage>();
@@ -68,6 +75,7 @@ void MenuBackground::Start() {
                                                        static_cast<int64_t>(pictures_.size()));
   seconds_ = 0.0f;
   Update();
+  seconds_ = 0.0f;
 }
 
 void MenuBackground::Place(engine::RawImage& image, int picture, float seconds) const {
@@ -83,8 +91,13 @@ void MenuBackground::Place(engine::RawImage& image, int picture, float seconds) 
 }
 
 void MenuBackground::Update() {
-  if (pictures_.empty() || front_ == nullptr || back_ == nullptr) return;
   seconds_ += engine::Time::UnscaledDeltaTime();
+  if (ridges_ != nullptr) {
+    // A slow sway of the ridges, seen where no picture covers them (and whenever none is shipped).
+    float t = static_cast<float>(engine::Time::UnscaledNow());
+    ridges_->SetAnchoredPosition({std::sin(t * 0.21f) * kRidgesRoom * 0.9f, std::sin(t * 0.13f) * kRidgesRoom * 0.3f});
+  }
+  if (pictures_.empty() || front_ == nullptr || back_ == nullptr) return;
   if (seconds_ >= kShowSeconds) {
     seconds_ -= kShowSeconds;
     current_ = (current_ + 1) % static_cast<int>(pictures_.size());

@@ -10,6 +10,7 @@
 
 namespace vk::engine {
 class RawImage;
+class RectTransform;
 class Texture;
 class Transform;
 }  // namespace vk::engine
@@ -20,6 +21,7 @@ class MenuBackground : public engine::Behaviour<MenuBackground> {
  public:
   static constexpr float kShowSeconds = 7.0f;  // one road
   static constexpr float kFadeSeconds = 1.6f;  // the cross-fade into the next
+  static constexpr float kRidgesRoom = 90.0f;  // canvas units the ridges may drift each way
 
   MenuBackground() = default;
   MenuBackground(const MenuBackground& other) : Behaviour(other) {}
@@ -39,6 +41,7 @@ class MenuBackground : public engine::Behaviour<MenuBackground> {
  private:
   void Place(engine::RawImage& image, int picture, float seconds) const;
 
+  engine::RectTransform* ridges_ = nullptr;
   engine::RawImage* front_ = nullptr;
   engine::RawImage* back_ = nullptr;
   std::vector<std::shared_ptr<engine::Texture>> pictures_;

@@ -1,5 +1,6 @@
 #include "game/race/land_info.h"
 
+#include <cstdint>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -48,6 +49,11 @@ LandInfo LandInfo::FromJson(const nlohmann::json& json, const std::string& id) {
     land.fog.color = ReadColor(Field(fog, "color", where), "fog.color");
     const auto& distance = Field(fog, "distance", where);
     if (!distance.is_array() || distance.size() != 2) throw MapDataError(where + ": \"fog.distance\" needs start and end");
+    for (const auto& d : distance) {  // whole metres that fit: 1e300 or 4294967336 must not wrap
+      if (!d.is_number_integer() || d.get<int64_t>() < 0 || d.get<int64_t>() > INT32_MAX) {
+        throw MapDataError(where + ": \"fog.distance\" holds whole metres from 0 to " + std::to_string(INT32_MAX));
+      }
+    }
     land.fog.distance = {distance[0].get<int32_t>(), distance[1].get<int32_t>()};
     if (land.fog.distance[0] < 0 || land.fog.distance[1] <= land.fog.distance[0]) {
       throw MapDataError(where + ": \"fog.distance\" must start at 0 or more and end after its start");

@@ -203,7 +203,7 @@ class PieceBuilder {
     if (!scenery) {
       r.SetShadowCasting(engine::ShadowCastingMode::Off);
       if (level == 0) {
-        tile.centre = root_.transform().TransformPoint(node.mesh->GetBounds().center);
+        tile.centre = root_.transform().TransformPoint(node.mesh->GetBounds().center + node.translation);
       }
     }
     tile.levels[level].push_back(&r);

@@ -193,7 +193,11 @@ void UI::ShowPenalty(int value) {
     penalty = &UiStyle::Label(game->transform(), "Penalty", "", UiTextSize::Title, {600.0f, 90.0f}, {0.0f, 260.0f},
                               engine::TextAnchor::MiddleCenter, UiColors::Danger, true);
   }
-  penalty->SetText("+" + std::to_string(value) + " s");
+  // Built up in place: GCC 12 warns falsely about `"+" + std::to_string(...)`.
+  std::string text = std::to_string(value);
+  text.insert(0, 1, '+');
+  text += " s";
+  penalty->SetText(text);
   FadeOut(*penalty, 0.5f, 1.0f);
 }
 

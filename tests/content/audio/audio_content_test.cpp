@@ -185,6 +185,31 @@ TEST(Score, RendersWithTheGeneralMidiBankWithoutClipping) {
   EXPECT_THROW(score.Render("/nonexistent.sf2"), ScoreError);
 }
 
+TEST(Score, EvenOutLiftsAQuietOpeningButKeepsTheBuild) {
+  // Ten seconds of soft piano, then ten of loud chords.
+  Score score;
+  score.seconds = 20.0;
+  for (int beat = 0; beat < 40; ++beat) {
+    double at = beat * 0.5;
+    bool loud = at >= 10.0;
+    for (int key : {60, 64, 67}) score.Add(0, at, 0.45, key, loud ? 120 : 25);
+    if (loud) score.Add(0, at, 0.45, 48, 120);
+  }
+  auto ratio = [&](bool evenOut) {
+    score.evenOut = evenOut;
+    Samples stereo = score.Render(Score::DefaultSoundFont());
+    const size_t half = static_cast<size_t>(10.0 * Score::rate) * 2;
+    Samples quiet(stereo.begin() + Score::rate, stereo.begin() + static_cast<std::ptrdiff_t>(half) - Score::rate);
+    Samples loud(stereo.begin() + static_cast<std::ptrdiff_t>(half) + Score::rate,
+                 stereo.begin() + static_cast<std::ptrdiff_t>(2 * half) - Score::rate);
+    return Rms(loud) / Rms(quiet);
+  };
+  double plain = ratio(false), even = ratio(true);
+  EXPECT_GT(plain, 4.0) << "the fixture has a quiet opening";
+  EXPECT_LT(even, plain * 0.7) << "the opening is lifted";
+  EXPECT_GT(even, 1.5) << "the loud part stays louder";
+}
+
 TEST(Score, VoicesWithAnOffsetComeOutCentred) {
   // The bank's warm pad and saw lead sit off centre when rendered as they are.
   for (int program : {89, 81}) {

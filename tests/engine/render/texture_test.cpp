@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "engine/platform/file_system.h"
 #include "engine/render/texture.h"
 #include "tests/engine/platform/temp_folder.h"
@@ -37,6 +40,33 @@ TEST(TextureTest, DamagedOrMissingPicturesGiveClearErrors) {
       ADD_FAILURE() << name << " was accepted";
     } catch (const TextureError& e) {
       EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+    }
+  }
+  // A header that claims a huge picture is refused before anything is decoded (before, the decoder
+  // asked for gigabytes first). The size sits in the IHDR chunk, bytes 16 to 23, big-endian.
+  for (const auto& [width, height, says] : {std::tuple{16385u, 1u, "per side"}, std::tuple{16384u, 8192u, "in all"}}) {
+    std::vector<uint8_t> huge = FileSystem::ReadBytes(folder.Path() / "good.png");
+    for (int i = 0; i < 4; ++i) {
+      huge[static_cast<size_t>(16 + i)] = static_cast<uint8_t>(width >> (24 - 8 * i));
+      huge[static_cast<size_t>(20 + i)] = static_cast<uint8_t>(height >> (24 - 8 * i));
+    }
+    try {
+      Texture::LoadFromMemory(huge.data(), huge.size(), "huge.png");
+      ADD_FAILURE() << width << " x " << height << " was accepted";
+    } catch (const TextureError& e) {
+      EXPECT_NE(std::string(e.what()).find(says), std::string::npos) << e.what();
+    }
+  }
+  // A chunk claiming more bytes than the file holds is refused before the decoder reserves room for
+  // it (before, a length near 1 GiB had it ask for 2 GiB). The first chunk after IHDR starts at 33.
+  {
+    std::vector<uint8_t> claims = FileSystem::ReadBytes(folder.Path() / "good.png");
+    claims[33] = 0x3f;
+    try {
+      Texture::LoadFromMemory(claims.data(), claims.size(), "claims.png");
+      ADD_FAILURE() << "a chunk past the end was accepted";
+    } catch (const TextureError& e) {
+      EXPECT_NE(std::string(e.what()).find("cut short"), std::string::npos) << e.what();
     }
   }
   EXPECT_THROW(Texture(0, 4), TextureError);

@@ -347,6 +347,8 @@ TEST_F(GarageFlowTest, DraggingOverTheCarTurnsItByTheScaledMovement) {
   EXPECT_NEAR(stage->LocalRotation(), expected, 0.05f);
   ASSERT_NE(stage->Model(), nullptr);
   EXPECT_NEAR(stage->Model()->transform().LocalRotation().EulerAngles().y, std::fmod(expected + 360.0f, 360.0f), 0.05f);
+  // Four frames after the last change the stage's camera rests; the picture keeps its last drawing.
+  EXPECT_FALSE(stage->Drawing());
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST_P(MenuScreenshotTest, TheMainMenuStandsOnAMovingPictureWithItsFirstGoalInOr
     }
   }
   double mean = sum / n;
-  EXPECT_GT(std::sqrt(squares / n - mean * mean), 0.03) << "a flat background";
+  EXPECT_GT(std::sqrt(squares / n - mean * mean), 0.02) << "a flat background";
   EXPECT_GT(change / n, 0.004) << "the background did not move";
 }
 

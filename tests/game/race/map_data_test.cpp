@@ -87,6 +87,10 @@ TEST_F(DamagedRecord, EachFaultIsNamed) {
        "fog.distance"},
       {"lands/alpine.json", R"({"name": "A", "night": false, "fog": {"color": [0, 2, 0, 1], "distance": [0, 60]}})",
        "fog.color"},
+      {"lands/alpine.json", R"({"name": "A", "night": false, "fog": {"color": [0, 0, 0, 1], "distance": [0, 1e300]}})",
+       "fog.distance"},
+      {"lands/alpine.json", R"({"name": "A", "night": false, "fog": {"color": [0, 0, 0, 1], "distance": [0, 4294967336]}})",
+       "fog.distance"},
   };
   for (const Case& c : cases) {
     SetUp();
