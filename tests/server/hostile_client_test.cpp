@@ -352,19 +352,21 @@ TEST_P(StopUnderLoad, StopsWithinTwoSecondsAndKeepsEveryAcknowledgedPost) {
 TEST(StopWhileAnswering, CutsConnectionsWhoseAnswersOutlastTheGrace) {
   TestWorld& world = TestWorld::Get();
   auto server = world.StartServer(Backend::Sqlite, {"--password-cost", "moderate", "--password-hashes", "1"});
+  // Twelve sign-ups one hash at a time take several seconds, far past the grace on any machine.
+  constexpr int kClients = 12;
   std::vector<std::thread> clients;
   std::atomic<int> answered = 0;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kClients; ++i) {
     clients.emplace_back([&, i] {
       GameClient client(world.Origin(*server), secret);
-      const std::string nick = "slow" + std::to_string(world.Unique() * 10 + i);
+      const std::string nick = "slow" + std::to_string(world.Unique() * 100 + i);
       if (client.SignUp(nick + "@example.com", nick, "pw", "0101").status != 0) ++answered;
     });
   }
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(server->Stop(), 0) << server->Log();
   for (auto& client : clients) client.join();
-  EXPECT_LT(answered, 4) << "the grace should have ended before the last hash";
+  EXPECT_LT(answered, kClients) << "the grace should have ended before the last hash";
   EXPECT_NE(server->Log().find("stop: cut"), std::string::npos) << server->Log();
 }
 

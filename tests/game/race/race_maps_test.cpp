@@ -1,6 +1,6 @@
 // The autopilot drives every section of every generated map in both directions with the direction's
 // starting car, through the real race scene: countdown, "Go", the finish trigger, the summary. One ctest
-// test per map (its eight runs), so the maps run in parallel.
+// test per map and direction (its four sections), so they run in parallel.
 
 #include <gtest/gtest.h>
 
