@@ -3,7 +3,9 @@
 // curvature: in from the outside, the apex on the inside, out to the outside again) and follows it
 // with a lookahead (pure pursuit) steering, holding a speed plan made from the line ahead: in each
 // bend no faster than the car's steering can turn at that speed, and before each bend braking as late
-// as the car's brake allows. It never touches the handbrake, so it never starts a drift. With
+// as the car's brake allows. It never touches the handbrake, so it never starts a drift: taps of the
+// handbrake where a bend asks more than the steering gives were tried (at 0.9 to 1.4 of its capacity,
+// for 2 to 12 steps) and every variant lost time or put the car into the barrier. With
 // `racingLine` off it keeps to the centreline, as the plain driver did. It drives the headless races,
 // the built-in ghosts that set the medal times, tests and benchmarks.
 //
