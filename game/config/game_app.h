@@ -1,6 +1,6 @@
 #pragma once
-// The composition root: wires the static holders and services in a fixed order, registers the scenes and
-// runs the frame loop, windowed or headless. Nothing else creates process-wide state.
+// One run of the game inside a wired process (AppWiring, app_wiring.h, wires the holders and services
+// first): the frame loop's systems, the scenes and their listeners, the run options, windowed or headless.
 //
 // Order at construction: runtime (clock, scenes, routines); window, input and audio (windowed) or input
 // alone (headless); the physics world; the application object's template (AppController, WebServer).
