@@ -94,7 +94,7 @@ Samples EffectSounds::TurboWhistle() {
       s[i] = static_cast<float>(0.6 * tone + 0.5 * hiss.Process(noise.Next()));
     }
   });
-  Normalize(out, 0.45f);
+  Normalize(out, 0.3f);  // heard over the engine, never above it
   return out;
 }
 
