@@ -40,6 +40,7 @@
 #include "game/race/stock.h"
 #include "game/ui/event_controller.h"
 #include "game/ui/loading_window.h"
+#include "game/ui/pointers_controller.h"
 #include "game/ui/styled_button.h"
 #include "game/ui/tile.h"
 #include "game/ui/ui_root.h"
@@ -240,6 +241,7 @@ void MainMenu::Update() {
   if (EventController::Locked()) {
     if (engine::Input::GetKeyDown(engine::KeyCode::Escape) || engine::Input::GetJoystickButtonDown(0, 1)) Return();
   }
+  if (pointerController) pointerController->Update();
 }
 
 void MainMenu::OnDestroy() {
@@ -614,6 +616,12 @@ void MainMenu::UpdateDailyRewards() {
     dailyRewardsText->SetText("Daily rewards: " + std::to_string(Progress::LeftDailyRewards()));
   }
 }
+
+void MainMenu::SetPointerController(IMouseController& controller) {
+  pointerController = std::make_unique<MouseController>(&controller);
+}
+
+void MainMenu::RemovePointerController() { pointerController.reset(); }
 
 void MainMenu::Quit() {
   TraceWriter::Write("quit", {});

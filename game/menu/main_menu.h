@@ -37,6 +37,8 @@ class Transform;
 
 namespace vk::game {
 
+class IMouseController;
+class PointersController;
 class StyledButton;
 class Tile;
 class UiRoot;
@@ -115,6 +117,11 @@ class MainMenu : public engine::Behaviour<MainMenu>, public IConnectionControlle
   engine::GameObject* GetCurrentWindow() const;
   void UpdateDailyRewards();
   void Quit();
+  // A mouse controller that turns presses outside the widgets into calls of `controller` (a screen that
+  // turns a car by dragging), ticked each frame until removed; the controller must outlive it.
+  void SetPointerController(IMouseController& controller);
+  void RemovePointerController();
+  PointersController* GetPointerController() const { return pointerController.get(); }
 
   // Connection status of requests made from the menu.
   engine::WeakHandle<IConnectionController> OpenConnectionStatus();
@@ -181,6 +188,7 @@ class MainMenu : public engine::Behaviour<MainMenu>, public IConnectionControlle
   Highscore* highscoreWindow = nullptr;
   game::Window* optionsWindow = nullptr;
   std::vector<Tile*> maps;
+  std::unique_ptr<PointersController> pointerController;
   std::map<std::string, std::vector<engine::WeakHandle<engine::GameObject>>> fields;
   std::unique_ptr<Templates> templates_;
   bool begun_ = false;

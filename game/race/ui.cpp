@@ -233,11 +233,12 @@ GameObject& TouchButton(engine::Transform& parent, const std::string& name, Vect
   return o;
 }
 
-// Pedals at the bottom right: the gas in the corner with the handbrake above it, the brake beside it.
+// Pedals on the right above the speedometer: the gas at the edge with the handbrake above it, the
+// brake beside it.
 void Pedals(engine::Transform& root) {
-  TouchButton(root, "Gas", {1.0f, 0.0f}, {250.0f, 330.0f}, {-165.0f, 205.0f}, UiIcon::ChevronUp, "GAS");
-  TouchButton(root, "HandBrake", {1.0f, 0.0f}, {250.0f, 190.0f}, {-165.0f, 500.0f}, UiIcon::Pause, "HAND");
-  TouchButton(root, "Brake", {1.0f, 0.0f}, {230.0f, 250.0f}, {-430.0f, 165.0f}, UiIcon::ChevronDown, "BRAKE");
+  TouchButton(root, "Gas", {1.0f, 0.0f}, {250.0f, 300.0f}, {-165.0f, 370.0f}, UiIcon::ChevronUp, "GAS");
+  TouchButton(root, "HandBrake", {1.0f, 0.0f}, {250.0f, 170.0f}, {-165.0f, 640.0f}, UiIcon::Pause, "HAND");
+  TouchButton(root, "Brake", {1.0f, 0.0f}, {230.0f, 250.0f}, {-430.0f, 345.0f}, UiIcon::ChevronDown, "BRAKE");
 }
 
 // A ring with a mark at its top: the pad's start, or the wheel.

@@ -14,6 +14,7 @@
 #include "game/menu/options.h"
 #include "game/ui/confirm_dialog.h"
 #include "game/ui/event_controller.h"
+#include "game/ui/pointers_controller.h"
 #include "game/ui/tile.h"
 #include "engine/input/input_system.h"
 #include "tests/engine/input/sdl_events.h"
@@ -202,6 +203,33 @@ TEST_F(MenuTest, EscapeGoesBackWhileTheKeysAreLockedByATouchScheme) {
   EXPECT_NE(Top<Gameplay>(menu), nullptr);
   // The steering wheel is not offered.
   EXPECT_EQ(control.tiles[7], nullptr);
+}
+
+class PressRecorder : public IMouseController {
+ public:
+  void OnLeftButtonDown(Pointer&) override { ++downs; }
+  int downs = 0;
+};
+
+TEST_F(MenuTest, AnInstalledPointerControllerHearsPressesOutsideTheWidgetsUntilRemoved) {
+  ReturningPlayer();
+  MainMenu& menu = Boot();
+  PressRecorder screen;
+  menu.SetPointerController(screen);
+  // A press on the open background right of the main window's panels, at the next frame's start.
+  auto press = [&] {
+    app->Input().QueueEvent(engine::testing::MouseMotion(1100, 500));
+    app->Input().QueueEvent(engine::testing::MouseButton(SDL_BUTTON_LEFT, true, 1100, 500));
+    Frames(1);
+    app->Input().QueueEvent(engine::testing::MouseButton(SDL_BUTTON_LEFT, false, 1100, 500));
+    Frames(1);
+  };
+  press();
+  EXPECT_EQ(screen.downs, 1);
+  menu.RemovePointerController();
+  EXPECT_EQ(menu.GetPointerController(), nullptr);
+  press();
+  EXPECT_EQ(screen.downs, 1);
 }
 
 }  // namespace
