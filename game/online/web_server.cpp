@@ -153,7 +153,9 @@ void WebServer::Pump() {
 
 void WebServer::Send(Connection& connection) {
   if (!settings.Usable()) {
-    engine::Log::Warning("Request to ", connection.url, " not sent: ", settings.problems.front());
+    // Settings never filled in are unusable without a problem listed.
+    const char* why = settings.problems.empty() ? "no server is set up" : settings.problems.front().c_str();
+    engine::Log::Warning("Request to ", connection.url, " not sent: ", why);
     connection.notSent = true;
     return;
   }

@@ -213,7 +213,9 @@ TEST_F(RaceAudioTest, TheEnginesFundamentalClimbsThroughEachGearAndDropsAtEachSh
     double low = heard.Fundamental(from, firing * 0.4, firing * 2.1);
     double high = heard.Fundamental(to, firing * 0.4, firing * 2.1);
     EXPECT_GT(high, low * 1.15) << "climbs within the gear: " << low << " Hz to " << high << " Hz";
-    if (previousTop > 0.0) EXPECT_LT(low, previousTop * 0.9) << "drops at the shift from " << previousTop << " Hz";
+    if (previousTop > 0.0) {
+      EXPECT_LT(low, previousTop * 0.9) << "drops at the shift from " << previousTop << " Hz";
+    }
     previousTop = high;
   }
 }

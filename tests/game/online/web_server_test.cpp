@@ -4,6 +4,7 @@
 #include "game/online/web_server.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 #include <stdlib.h>
 
 #include "engine/core/time.h"
@@ -204,18 +205,26 @@ TEST_F(WebServerTest, UnreachableServerIsALostConnectionWithoutText) {
 }
 
 TEST_F(WebServerTest, UnusableSettingsEndLikeALostConnection) {
-  auto loopback = LoopbackServer::Answering(Page("x"));
-  OnlineWorld world(loopback->Origin());
-  // A plain-HTTP origin off loopback is refused, so nothing is sent anywhere.
-  WebServer::Configure(OnlineSettings::Make("http://example.org", testing::testSecret));
-  ASSERT_FALSE(WebServer::Settings().Usable());
-  Outcome outcome;
-  RecordingController controller;
-  world.server->CreateConnection("Vellimorsk", outcome.Attach(Request(controller.Opener())), SomeFields());
-  ASSERT_TRUE(world.RunUntilEnded(outcome));
-  EXPECT_EQ(outcome.Joined(), "fail abort");
-  EXPECT_EQ(controller.calls, std::vector<std::string>{"close"});
-  EXPECT_TRUE(loopback->Requests().empty());
+  // A plain-HTTP origin off loopback is refused with a problem; settings never filled in have none
+  // listed at all, and neither may send anything anywhere.
+  const std::pair<const char*, OnlineSettings> cases[] = {
+      {"plain http off loopback", OnlineSettings::Make("http://example.org", testing::testSecret)},
+      {"never filled in", OnlineSettings()},
+  };
+  for (const auto& [name, settings] : cases) {
+    SCOPED_TRACE(name);
+    auto loopback = LoopbackServer::Answering(Page("x"));
+    OnlineWorld world(loopback->Origin());
+    WebServer::Configure(settings);
+    ASSERT_FALSE(WebServer::Settings().Usable());
+    Outcome outcome;
+    RecordingController controller;
+    world.server->CreateConnection("Vellimorsk", outcome.Attach(Request(controller.Opener())), SomeFields());
+    ASSERT_TRUE(world.RunUntilEnded(outcome));
+    EXPECT_EQ(outcome.Joined(), "fail abort");
+    EXPECT_EQ(controller.calls, std::vector<std::string>{"close"});
+    EXPECT_TRUE(loopback->Requests().empty());
+  }
 }
 
 TEST_F(WebServerTest, WithoutStatusDisplayTheCallbacksStillCome) {
