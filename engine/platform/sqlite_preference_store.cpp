@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <system_error>
+#include <thread>
 
 namespace vk::engine {
 namespace {
@@ -74,30 +76,51 @@ void SqlitePreferenceStore::Open() {
 }
 
 void SqlitePreferenceStore::PrepareSchema() {
-  // Reading the header first tells a damaged or foreign file apart before anything is written.
+  // The message is taken before the rollback that ends the read clears it.
+  auto failReading = [this](const std::string& what, int code) {
+    try {
+      Fail(what, code);
+    } catch (...) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  };
+  // Reading the header first tells a damaged or foreign file apart before anything is written. Both
+  // reads share one snapshot: a game creating this file at the same moment must not be seen half done.
+  Execute("BEGIN");
   sqlite3_stmt* statement = Prepare("PRAGMA application_id");
   int id = 0;
   int code = sqlite3_step(statement);
   if (code == SQLITE_ROW) id = sqlite3_column_int(statement, 0);
   sqlite3_finalize(statement);
-  if (code != SQLITE_ROW) Fail("cannot read the database header", code);
+  if (code != SQLITE_ROW) failReading("cannot read the database header", code);
 
   statement = Prepare("SELECT count(*) FROM sqlite_schema");
   int tables = 0;
   code = sqlite3_step(statement);
   if (code == SQLITE_ROW) tables = sqlite3_column_int(statement, 0);
   sqlite3_finalize(statement);
-  if (code != SQLITE_ROW) Fail("cannot read the schema", code);
+  if (code != SQLITE_ROW) failReading("cannot read the schema", code);
+  Execute("COMMIT");
 
   if (id != applicationId && !(id == 0 && tables == 0)) {
     throw PreferenceStoreError("preference store " + path.string() +
                                ": the file is a database of another program; it was left unchanged");
   }
 
-  statement = Prepare("PRAGMA journal_mode = WAL");
-  code = sqlite3_step(statement);
-  std::string mode = code == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)) : "";
-  sqlite3_finalize(statement);
+  // Two games opening a new file at once both try the switch; SQLite answers the loser busy at once
+  // instead of through the busy handler, so it waits here for the winner's switch to settle.
+  std::string mode;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs);
+  for (;;) {
+    statement = Prepare("PRAGMA journal_mode = WAL");
+    code = sqlite3_step(statement);
+    mode = code == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)) : "";
+    sqlite3_finalize(statement);
+    const int primary = code & 0xff;
+    if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || std::chrono::steady_clock::now() >= giveUp) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   if (code != SQLITE_ROW) Fail("cannot switch to write-ahead logging", code);
   if (mode != "wal") {
     throw PreferenceStoreError("preference store " + path.string() + ": write-ahead logging is unavailable (mode " +

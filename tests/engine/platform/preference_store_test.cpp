@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <string>
+#include <thread>
 #include <fstream>
 #include <memory>
 
@@ -96,6 +99,32 @@ TEST(SqlitePreferenceStore, KeepsValuesAcrossReopeningInWalMode) {
   EXPECT_EQ(store.GetInt("i0"), 4);
   EXPECT_EQ(store.GetString("s3"), "2024-05-01");
   EXPECT_EQ(JournalMode(path), "wal");
+}
+
+TEST(SqlitePreferenceStore, TwoGamesOpeningANewFileAtOnceBothGetIt) {
+  // Two processes starting together on a fresh profile race to switch the file to write-ahead logging.
+  TempFolder folder;
+  for (int round = 0; round < 20; ++round) {
+    auto path = folder.Path() / ("prefs" + std::to_string(round) + ".sqlite");
+    std::atomic<int> ready{0};
+    std::string errors[2];
+    auto open = [&](int who) {
+      ++ready;
+      while (ready.load() < 2) {
+      }
+      try {
+        SqlitePreferenceStore store(path);
+        store.SetInt("who", who);
+      } catch (const std::exception& error) {
+        errors[who] = error.what();
+      }
+    };
+    std::thread first(open, 0), second(open, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(errors[0], "") << "round " << round;
+    EXPECT_EQ(errors[1], "") << "round " << round;
+  }
 }
 
 TEST(SqlitePreferenceStore, RefusesAFileThatIsNotADatabaseAndLeavesItAlone) {
