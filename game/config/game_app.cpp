@@ -210,7 +210,7 @@ GameApp::~GameApp() {
 
 void GameApp::BuildMenuScene() {
   // The menu scene makes the application object when it is the first scene of the process.
-  if (Scene::IsFirstScene()) engine::Instantiate(*appTemplate_);
+  if (Scene::IsFirstScene()) WebServer::main = engine::Instantiate(*appTemplate_).GetComponent<WebServer>();
   if (mainMenu_) {
     MainMenu::BuildScene();
     return;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/render/window.h"
+#include "game/config/app_wiring.h"
 #include "game/config/command.h"
 #include "game/config/game_app.h"
-#include "game/config/profile_services.h"
 #include "game/config/run_options.h"
 #include "game/garage/garage_menu.h"
 #include "game/race/info.h"
@@ -72,10 +72,10 @@ int RunGarage(const std::vector<std::string>& args) {
   std::vector<std::string> rest;
   RunOptions options = RunOptions::Parse(args, rest);
   GarageRequest request = ParseRequest(rest);
-  auto services = MakeProfileServices();
+  AppWiring wiring;
   std::unique_ptr<GameApp> app;
   try {
-    app = std::make_unique<GameApp>(services.get(), options);
+    app = std::make_unique<GameApp>(&wiring.Services(), options);
   } catch (const engine::WindowError& e) {
     std::fprintf(stderr, "error: %s\n(no display? try: vellimorsk garage --headless)\n", e.what());
     return 1;

@@ -107,7 +107,6 @@ WebServer::~WebServer() {
 }
 
 void WebServer::Awake() {
-  if (main == nullptr) main = this;
   try {
     web = std::make_unique<engine::WebRequestManager>();
   } catch (const engine::WebRequestError& error) {

@@ -109,6 +109,8 @@ class WebServer : public engine::Behaviour<WebServer> {
     bool notSent = false;
   };
 
+  // The application object's server, set by whoever makes that object (GameApp; tests' own objects); a
+  // server clears it when it goes. A server never puts itself here.
   static inline WebServer* main = nullptr;
 
   WebServer() = default;

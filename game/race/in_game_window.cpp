@@ -54,9 +54,10 @@ InGameWindow& InGameWindow::Build(engine::Transform& parent, std::shared_ptr<eng
                                 engine::TextAnchor::MiddleCenter, UiColors::Accent, true);
   UiStyle::Label(gearBox.transform(), "Caption", "GEAR", UiTextSize::Caption, {112, 30}, {0, -36},
                  engine::TextAnchor::MiddleCenter, UiColors::TextMuted, true);
-  window.speedometer = &UiStyle::Label(speed.transform(), "Speed", "0 KM/h", UiTextSize::Hero, {420, 120}, {50, 14},
+  // Sized so three digits and the unit end right of the gear box ("129 KM/h" at full width).
+  window.speedometer = &UiStyle::Label(speed.transform(), "Speed", "0 KM/h", UiTextSize::Hero, {430, 120}, {65, 14},
                                        engine::TextAnchor::MiddleRight, UiColors::Text, true);
-  window.speedometer->SetFontSize(92);
+  window.speedometer->SetFontSize(74);
   window.speedometer->SetHorizontalOverflow(engine::Text::HorizontalWrapMode::Overflow);
   engine::GameObject& track = engine::UiElement::Create("SpeedTrack", &speed.transform(), {0.5f, 0.0f}, {560, 12}, {0, 16});
   engine::Image& trackImage = track.AddComponent<engine::Image>(engine::Color(1.0f, 1.0f, 1.0f, 0.12f));

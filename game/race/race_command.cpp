@@ -7,7 +7,7 @@
 
 #include "engine/render/window.h"
 #include "game/config/command.h"
-#include "game/config/profile_services.h"
+#include "game/config/app_wiring.h"
 #include "game/config/run_options.h"
 #include "game/config/script_reader.h"
 #include "game/config/trace_writer.h"
@@ -29,8 +29,8 @@ int RunRace(const std::vector<std::string>& args) {
     return 2;
   }
   try {
-    auto services = MakeProfileServices();
-    nlohmann::json result = RaceRun::Run(request, options, services.get());
+    AppWiring wiring;
+    nlohmann::json result = RaceRun::Run(request, options, &wiring.Services());
     std::printf("%s\n", result.dump().c_str());
     return 0;
   } catch (const RaceRequestError& e) {

@@ -242,14 +242,15 @@ void AxisInput::BuildGrid(engine::GameObject& page) {
 void AxisInput::FinishScan(engine::GameObject* page) {
   if (page == nullptr) return;
   BuildGrid(*page);
-  if (engine::GameObject* waiting = waitingImage.Get()) {
+  // The image a window asked to begin on counts only on its own page: a popup opened over that window
+  // keeps the keys on the popup and leaves the wish for when its window is in front again.
+  int waitingX = currentX, waitingY = currentY;
+  engine::GameObject* waiting = waitingImage.Get();
+  if (waiting != nullptr && FindInGrid(*waiting, waitingX, waitingY)) {
     engine::GameObject* previous = selectedImage.Get();
     if (previous != nullptr && previous != waiting) SendEvent(*previous, static_cast<int>(engine::UiEventKind::PointerExit));
-    int x = currentX, y = currentY;
-    if (FindInGrid(*waiting, x, y)) {
-      currentX = x;
-      currentY = y;
-    }
+    currentX = waitingX;
+    currentY = waitingY;
     selectedImage = waiting->Handle();
     SendEvent(*waiting, static_cast<int>(engine::UiEventKind::PointerEnter));
     if (waiting != previous) TraceWriter::Write("focus", {{"element", waiting->Name()}});

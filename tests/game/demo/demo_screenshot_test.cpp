@@ -25,6 +25,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "game/demo/demo_scene.h"
+#include "tests/engine/platform/run_program.h"
 #include "tests/engine/platform/temp_folder.h"
 
 namespace vk::game {
@@ -34,21 +35,7 @@ using engine::Color;
 using engine::Vector2;
 using engine::Vector3;
 
-// Runs a program and returns its exit status (-1 when it could not run or was killed).
-int RunProgram(const std::vector<std::string>& args) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  if (pid < 0) return -1;
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using engine::testing::RunProgram;
 
 ::testing::AssertionResult Near(Color actual, Color expected, float tolerance) {
   float d = std::max({std::fabs(actual.r - expected.r), std::fabs(actual.g - expected.g), std::fabs(actual.b - expected.b)});

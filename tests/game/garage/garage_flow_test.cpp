@@ -62,17 +62,13 @@ class GarageFlowTest : public testing::ProgressionFixture {
  protected:
   void SetUp() override {
     ProgressionFixture::SetUp();
-    Info::Reset();
-    Scene::Reset();
     SkinLibrary::Clear();
-    EventController::ResetStatics();
     GarageMenu::ResetStatics();
     Progress::CreateProfile();
   }
   void TearDown() override {
     app.reset();
     SkinLibrary::Clear();
-    Info::Reset();
     ProgressionFixture::TearDown();
   }
 

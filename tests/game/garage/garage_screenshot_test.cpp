@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/render/texture.h"
+#include "tests/engine/platform/run_program.h"
 #include "tests/engine/platform/temp_folder.h"
 
 namespace vk::game {
@@ -25,20 +26,7 @@ namespace {
 using engine::Color;
 
 int RunProgram(const std::vector<std::string>& args, const std::filesystem::path& dataHome) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", dataHome.c_str(), 1);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  if (pid < 0) return -1;
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return engine::testing::RunProgram(args, {{"XDG_DATA_HOME", dataHome.string()}, {"XDG_CONFIG_HOME", dataHome.string()}});
 }
 
 class GarageScreenshotTest : public ::testing::Test {

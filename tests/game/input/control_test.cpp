@@ -18,6 +18,7 @@
 #include "game/input/keyboard.h"
 #include "game/input/steering_wheel.h"
 #include "tests/engine/input/sdl_events.h"
+#include "tests/game/config/wired_app.h"
 
 namespace vk::game {
 namespace {
@@ -47,10 +48,10 @@ class FakeTouch : public IControl {
   int refreshes = 0;
 };
 
-class ControlTest : public ::testing::Test {
+class ControlTest : public testing::WiredApp {
  protected:
   void SetUp() override {
-    Preference::Reset();
+    WiredApp::SetUp();
     runner = std::make_unique<ScenarioRunner>(Scenario::Parse(R"({"car": "Toreno", "steering": "Raw", "steps": 100})"));
     engine::Runtime::Instance().AddSystem(input);
     control = &runner->GetCar().gameObject().AddComponent<Control>();
@@ -58,7 +59,7 @@ class ControlTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::Runtime::Instance().RemoveSystem(input);
-    Preference::Reset();
+    WiredApp::TearDown();
   }
 
   // Queues the events, runs one frame (the scenario's own input is all released) and then the

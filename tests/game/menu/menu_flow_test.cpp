@@ -61,6 +61,18 @@ TEST_F(MenuTest, KeysTakeAFirstStartThroughTheQuestionsAndTheMapSelectionToARace
   EXPECT_EQ(Preference::control, Preference::Control::Keyboard);
 }
 
+TEST_F(MenuTest, AtTheFirstStartTheKeysWorkTheSignInPopupNotTheQuestionBehindIt) {
+  // The controls question asks to begin on its current choice; the popup over it must not inherit that.
+  std::vector<std::string> trace = Play(R"({"frame": 20, "key": "Return"}
+{"frame": 40, "key": "Return"}
+{"frame": 60, "key": "Return"}
+{"frame": 70, "quit": true}
+)");
+  EXPECT_TRUE(InOrder(trace, {Opened("MainMenu.Control"), Opened("SignInWindow"), R"("focus","element":"Input0")"}));
+  EXPECT_FALSE(Has(trace, R"("event":"preference")"));
+  EXPECT_FALSE(Has(trace, R"("close","window":"MainMenu.Control")"));
+}
+
 TEST_F(MenuTest, TheMouseAloneChoosesTheRoadTheSectionAndTheCar) {
   ReturningPlayer();
   // Points on the 1920 x 1080 canvas from the bottom left.

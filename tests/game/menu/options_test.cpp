@@ -12,6 +12,7 @@
 #include "game/config/trace_writer.h"
 #include "game/menu/options.h"
 #include "game/ui/tile.h"
+#include "game/ui/ui_effect.h"
 #include "menu_fixture.h"
 
 namespace vk::game::testing {
@@ -65,6 +66,27 @@ TEST_F(MenuTest, EveryOptionScreenStoresItsValueAndGoesBackToTheHub) {
     menu.Return();
   }
   TraceWriter::SetCurrent(nullptr);
+}
+
+TEST_F(MenuTest, AScreenBuiltUnderAnotherShowsItsChoiceInTheSelectionLookWhenItComesToTheFront) {
+  // As at the first start: the quality question is built and at once covered by the next question, so
+  // its tiles have not woken when the stored choice is painted.
+  ReturningPlayer();
+  MainMenu& menu = Boot();
+  auto& quality = dynamic_cast<Option&>(GraphicSettings::CreateWindow(menu, GraphicSettings::Screen::Quality));
+  Gameplay::CreateWindow(menu, Gameplay::Screen::Physics);
+  Frames(2);
+  menu.Return();
+  Frames(2);
+  ASSERT_EQ(menu.Windows().LastWindow(), &quality);
+  const Tile::Color wanted = UIEffect::Effect()->selectionColor;
+  for (size_t i = 0; i < quality.tiles.size(); ++i) {
+    Tile::Color look = quality.tiles[i]->Capture();
+    bool chosen = static_cast<int>(i) == quality.CurrentId();
+    // The chosen tile's face and label change together; the others keep the light label on the dark face.
+    EXPECT_EQ(look.image == wanted.image, chosen) << i;
+    EXPECT_EQ(look.text == wanted.text, chosen) << i;
+  }
 }
 
 TEST_F(MenuTest, TheBrakingAssistanceScreenAlwaysShowsItsFirstTileAndOnlyGoesBack) {

@@ -74,6 +74,7 @@ OnlineWorld::OnlineWorld(const std::string& origin, float timeout, const std::st
   WebServer::Configure(OnlineSettings::Make(origin, testSecret, timeout, caFile));
   engine::GameObject& object = engine::GameObject::Create("Online");
   server = &object.AddComponent<WebServer>();
+  WebServer::main = server;
 }
 
 OnlineWorld::~OnlineWorld() { WebServer::Configure(OnlineSettings()); }

@@ -29,7 +29,6 @@ class AccountTest : public testing::ProgressionFixture {
   void SetUp() override {
     ProgressionFixture::SetUp();
     engine::Screen::SetSize(1280, 720);
-    Library::Reset();
     runtime = std::make_unique<engine::Runtime>();
     UiRoot& root = UiRoot::Build("RaceUI");
     ui = &root.Canvas().AddComponent<UI>();
@@ -42,7 +41,6 @@ class AccountTest : public testing::ProgressionFixture {
     MainMenu::Account::newLevelAudio = nullptr;
     UI::SetAccountTemplate(nullptr);
     runtime.reset();
-    Library::Reset();
     ProgressionFixture::TearDown();
   }
   void Run(float seconds) {

@@ -48,9 +48,6 @@ class RaceFixture : public ProgressionFixture {
   void SetUp() override {
     ProgressionFixture::SetUp();
     engine::Screen::SetSize(1280, 720);
-    Scene::Reset();
-    Library::Reset();
-    Info::Reset();
     runtime = std::make_unique<engine::Runtime>();
     engine::Time::SetFixedDeltaTime(0.02f);
     world = std::make_unique<engine::PhysicsWorld>();
@@ -74,9 +71,6 @@ class RaceFixture : public ProgressionFixture {
     trace.reset();
     RaceScene::driver = nullptr;
     UI::SetAccountTemplate(nullptr);
-    Library::Reset();
-    Info::Reset();
-    Scene::Reset();
     engine::Time::SetTimeScale(1.0f);
     ProgressionFixture::TearDown();
   }

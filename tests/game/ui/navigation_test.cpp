@@ -18,13 +18,11 @@ class NavigationTest : public testing::UiFixture {
  protected:
   void SetUp() override {
     UiFixture::SetUp();
-    EventController::ResetStatics();
     engine::GameObject& host = engine::GameObject::Create("Navigation");
     EventController::Create(host);
     EventController::OnCancel([this] { ++cancels; });
   }
   void TearDown() override {
-    EventController::ResetStatics();
     UiFixture::TearDown();
   }
   engine::GameObject& Page(const std::string& name, std::vector<int> rows) {

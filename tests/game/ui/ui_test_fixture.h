@@ -23,6 +23,7 @@
 #include "game/ui/blocker_window.h"
 #include "game/ui/ui_style.h"
 #include "game/ui/window.h"
+#include "tests/game/config/wired_app.h"
 
 namespace vk::game::testing {
 
@@ -50,9 +51,10 @@ class LogWindow : public engine::Behaviour<LogWindow, Window> {
   void OnClose() override { Log("OnClose"); }
 };
 
-class UiFixture : public ::testing::Test {
+class UiFixture : public WiredApp {
  protected:
   void SetUp() override {
+    WiredApp::SetUp();
     engine::Screen::SetSize(1920, 1080);
     runtime.AddSystem(input);
     hookLog = &log;
@@ -67,6 +69,7 @@ class UiFixture : public ::testing::Test {
   void TearDown() override {
     TraceWriter::SetCurrent(nullptr);
     hookLog = nullptr;
+    WiredApp::TearDown();
   }
 
   // A template of a LogWindow named `name` with the given attributes and type name.
