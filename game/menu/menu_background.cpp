@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "engine/core/time.h"
 #include "engine/render/texture.h"
@@ -30,7 +32,49 @@ float Smooth(float t) {
   return t * t * (3.0f - 2.0f * t);
 }
 
+// One pass of the [1 4 6 4 1] / 16 kernel along rows (dx 1) or columns (dx 0), clamped at the borders.
+void Blur(const std::vector<uint8_t>& from, std::vector<uint8_t>& to, int width, int height, bool alongRows) {
+  constexpr int kWeights[5] = {1, 4, 6, 4, 1};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      int sum[4] = {0, 0, 0, 0};
+      for (int k = -2; k <= 2; ++k) {
+        int sx = alongRows ? std::clamp(x + k, 0, width - 1) : x;
+        int sy = alongRows ? y : std::clamp(y + k, 0, height - 1);
+        const uint8_t* p = &from[(static_cast<size_t>(sy) * static_cast<size_t>(width) + static_cast<size_t>(sx)) * 4];
+        for (int c = 0; c < 4; ++c) sum[c] += kWeights[k + 2] * p[c];
+      }
+      uint8_t* q = &to[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+      for (int c = 0; c < 4; ++c) q[c] = static_cast<uint8_t>((sum[c] + 8) / 16);
+    }
+  }
+}
+
 }  // namespace
+
+// Softened once per process: a return from a race finds them ready.
+static std::shared_ptr<engine::Texture> SoftPicture(const std::string& path, const std::shared_ptr<engine::Texture>& picture) {
+  struct Entry {
+    std::weak_ptr<engine::Texture> source;
+    std::shared_ptr<engine::Texture> soft;
+  };
+  static std::map<std::string, Entry> cache;
+  Entry& entry = cache[path];
+  if (entry.source.lock() != picture || !entry.soft) entry = {picture, MenuBackground::Soften(*picture)};
+  return entry.soft;
+}
+
+std::shared_ptr<engine::Texture> MenuBackground::Soften(const engine::Texture& picture) {
+  int width = picture.Width(), height = picture.Height();
+  auto soft = std::make_shared<engine::Texture>(width, height);
+  soft->SetName(picture.Name() + " (soft)");
+  std::vector<uint8_t> across(picture.Pixels().size());
+  Blur(picture.Pixels(), across, width, height, true);
+  Blur(across, soft->MutablePixels(), width, height, false);
+  soft->SetFilter(engine::Texture::FilterMode::Bilinear);
+  soft->Apply();
+  return soft;
+}
 
 MenuBackground& MenuBackground::Build(engine::Transform& canvas) {
   GameObject& root = UiStyle::Stretched(canvas, "Background");
@@ -65,7 +109,8 @@ void MenuBackground::Start() {
     for (size_t step = 0; step < 3; ++step) {
       for (size_t i = step; i < maps.size(); i += 3) {
         if (maps[i].previews.size() > 3) {
-          if (auto picture = MenuStyle::Picture(maps[i].previews[i % 3 == 0 ? 0 : 3])) pictures_.push_back(picture);
+          const std::string& path = maps[i].previews[i % 3 == 0 ? 0 : 3];
+          if (auto picture = MenuStyle::Picture(path)) pictures_.push_back(SoftPicture(path, picture));
         }
       }
     }

@@ -29,6 +29,11 @@ class MenuBackground : public engine::Behaviour<MenuBackground> {
   // Puts the background behind everything on `canvas`.
   static MenuBackground& Build(engine::Transform& canvas);
 
+  // The picture as the backdrop shows it: the roads' pictures are small and drawn without smoothing of
+  // their edges, so blown up to the screen their stair steps would show; a slight blur (a binomial
+  // kernel of five taps each way) makes them read as a soft-focus scene behind the windows.
+  static std::shared_ptr<engine::Texture> Soften(const engine::Texture& picture);
+
   // The picture shown now, and the seconds into it (tests, screenshots).
   int Current() const { return current_; }
   float Seconds() const { return seconds_; }
