@@ -46,7 +46,14 @@ AppWiring::AppWiring(Options options) {
     // 4. Region.
     Region::SetMeasureSource([] { return static_cast<Region::MeasureUnit>(Preference::measureUnit); });
     // 5. Online.
-    if (options.online) OnlineSetup::Wire();
+    if (options.onlineServices) {
+      givenOnline_ = true;
+      WebServer::Configure(std::move(options.onlineServices->settings));
+      SignUpData::SetNickWords(std::move(options.onlineServices->nickWords));
+      if (options.onlineServices->credentials) PlinxAccount::SetCredentialStore(std::move(options.onlineServices->credentials));
+    } else if (options.online) {
+      OnlineSetup::Wire();
+    }
     // 6. Application services.
     services_ = std::make_unique<ProgressionServices>(
         [] {
@@ -69,6 +76,8 @@ void AppWiring::Unwire() {
   PlinxAccount::Reset();
   SignUpData::SetNickWords({});
   Request::SetToast(nullptr);
+  if (givenOnline_) WebServer::Configure(OnlineSettings::Make("", ""));
+  givenOnline_ = false;
   // 4.
   Region::SetMeasureSource(nullptr);
   Region::SetMeasure(Region::MeasureUnit::KM);

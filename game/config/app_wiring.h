@@ -12,16 +12,21 @@
 //   5. the online services: settings, the nick word list, protected sign-in storage (OnlineSetup)
 //   6. the application services (ProgressionServices) the application object (AppController) reads
 // Unwire, in the reverse order: the application services; the online holders (signed out, no word list,
-// no credential store, no toast; the settings stay, as they were read once); Region back to kilometres; the race selection and live race objects, the stored profile
+// no credential store, no toast; the player's settings stay, as they were read once, settings the options
+// gave go); Region back to kilometres; the race selection and live race objects, the stored profile
 // held in memory (Progress, Preference, awards), the scene listeners and the navigation hub; Storage
 // without a store; no clock; the trace writer released.
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "engine/platform/clock.h"
+#include "engine/platform/credential_store.h"
 #include "engine/platform/preference_store.h"
 #include "game/config/app_services.h"
+#include "game/online/nick_word_list.h"
+#include "game/online/online_settings.h"
 
 namespace vk::game {
 
@@ -33,6 +38,14 @@ class AppWiring {
     std::unique_ptr<engine::IPreferenceStore> store;  // null: the SQLite store in userData
     engine::IClock* clock = nullptr;                  // not owned; null: the system clock
     bool online = true;  // false: no online settings, word list or credential store (tests stay offline)
+    // Given: these online services instead of the player's (tests against their own loopback server);
+    // `online` is then not read.
+    struct Online {
+      OnlineSettings settings;
+      std::unique_ptr<engine::ICredentialStore> credentials;  // null: no sign-in is remembered
+      NickWordList nickWords;
+    };
+    std::optional<Online> onlineServices;
   };
 
   // Wires the process (see the order above). Throws std::logic_error when another AppWiring exists, and
@@ -56,6 +69,7 @@ class AppWiring {
   std::filesystem::path userData_;
   std::filesystem::path packed_;
   engine::SystemClock systemClock_;
+  bool givenOnline_ = false;  // the online settings came from the options, so they go with the wiring
   std::unique_ptr<IAppServices> services_;
   static inline AppWiring* current_ = nullptr;
 };

@@ -29,22 +29,23 @@ class AccountWindowsTest : public MenuTest {
   static void SetUpTestSuite() { server = std::make_unique<RealServer>(); }
   static void TearDownTestSuite() { server.reset(); }
 
+  void WireOptions(AppWiring::Options& options) override {
+    options.onlineServices = AppWiring::Options::Online{
+        OnlineSettings::Make(server->Origin(), testSecret, 10.0f),
+        std::make_unique<engine::SealedFileCredentialStore>(folder.Path() / "credentials.sealed",
+                                                            folder.Path() / "config" / "credentials.key"),
+        NickWordList::Load(SourceDir() / "data/words/nick_words.txt")};
+  }
   void SetUp() override {
-    MenuTest::SetUp();
     ::setenv("NO_PROXY", "127.0.0.1,localhost,::1", 1);
     ::setenv("no_proxy", "127.0.0.1,localhost,::1", 1);
     ::setenv("VK_NETWORK_REACHABLE", "1", 1);
-    PlinxAccount::SetCredentialStore(std::make_unique<engine::SealedFileCredentialStore>(
-        folder.Path() / "credentials.sealed", folder.Path() / "config" / "credentials.key"));
-    SignUpData::SetNickWords(NickWordList::Load(SourceDir() / "data/words/nick_words.txt"));
-    WebServer::Configure(OnlineSettings::Make(server->Origin(), testSecret, 10.0f));
+    MenuTest::SetUp();
     TraceWriter::SetCurrent(&trace);
   }
   void TearDown() override {
     TraceWriter::SetCurrent(nullptr);
     MenuTest::TearDown();
-    WebServer::Configure(OnlineSettings::Make("", ""));
-    SignUpData::SetNickWords(NickWordList());
     ::unsetenv("VK_NETWORK_REACHABLE");
   }
 

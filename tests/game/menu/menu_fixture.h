@@ -35,8 +35,11 @@ class MenuTest : public ::testing::Test {
     options.store = std::make_unique<engine::MemoryPreferenceStore>();
     options.clock = &clock;
     options.online = false;
+    WireOptions(options);
     wiring = std::make_unique<AppWiring>(std::move(options));
   }
+  // What a test's wiring adds (its own online services, say).
+  virtual void WireOptions(AppWiring::Options&) {}
   void TearDown() override {
     app.reset();
     MainMenu::isMapUnlocked = [](int32_t) { return true; };
