@@ -315,8 +315,11 @@ void PhysicsWorld::Rebuild(RigidBody& body) {
 
 // ------------------------------------------------------------------------------------------------- syncing poses
 
-void PhysicsWorld::SyncTransforms() {
+void PhysicsWorld::SyncTransforms() { Sync(true); }
+
+void PhysicsWorld::Sync(bool colliders) {
   if (structureDirty_) {
+    colliders = true;
     structureDirty_ = false;
     aabbsCurrent_ = false;
     // Bodies whose parts change leave Bullet before the old shapes go.
@@ -349,6 +352,7 @@ void PhysicsWorld::SyncTransforms() {
     aabbsCurrent_ = false;
   }
   for (Collider* c : colliders_) {
+    if (!colliders) break;
     if (!c->object_ || c->ChainUnchanged()) continue;
     Vector3 p = c->ShapeWorldPosition();
     Quaternion q = c->ShapeWorldRotation();
@@ -383,7 +387,9 @@ void PhysicsWorld::SyncIfStale() {
 // ------------------------------------------------------------------------------------------------------ the step
 
 void PhysicsWorld::PhysicsStep(float seconds) {
-  SyncTransforms();
+  // Scenery synced already in this step and frame (by a ray cast) is not walked again: moving it after
+  // that needs SyncTransforms, as for the ray casts. Bodies are always taken over.
+  Sync(structureDirty_ || syncedFrame_ != Time::FrameCount() || syncedStep_ != Time::FixedStepCount());
   for (RigidBody* b : bodies_) {
     if (!b->body_ || (!b->hasPendingPosition_ && !b->hasPendingRotation_)) continue;
     Vector3 p = b->hasPendingPosition_ ? b->pendingPosition_ : b->Position();

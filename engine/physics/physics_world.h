@@ -76,6 +76,8 @@ class PhysicsWorld : public IFrameSystem {
   void Rebuild(Collider& collider);
   void Rebuild(RigidBody& body);
   void SyncIfStale();
+  // SyncTransforms; the colliders' poses only when `colliders` (the bodies' always).
+  void Sync(bool colliders);
   void WriteBack();
   void ReportContacts();
   Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;

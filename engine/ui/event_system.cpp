@@ -103,6 +103,7 @@ void EventSystem::ExitAll(PointerState& state, PointerEventData& data) {
   std::vector<WeakHandle<GameObject>> hovered = std::move(state.hovered);
   state.hovered.clear();
   state.enter.Reset();
+  state.overSomething = false;
   for (auto it = hovered.rbegin(); it != hovered.rend(); ++it) {
     if (GameObject* o = it->Get()) ExecuteEvents::Execute(*o, UiEventKind::PointerExit, data);
   }
@@ -167,14 +168,25 @@ void EventSystem::Process() {
 
   for (const PointerSample& sample : samples_) {
     PointerState& state = State(sample.pointerId);
-    Graphic* top = Raycast(sample.position);
-    GameObject* over = top != nullptr ? &top->gameObject() : nullptr;
+    // A pointer that kept still, with no press or release, stays over what it was over while that is
+    // still shown: the ray cast over every canvas is for pointers that moved (or pressed, so a press
+    // always lands on what is there now).
+    GameObject* over = state.enter.Get();
+    bool still = state.sampled && sample.position == state.lastPosition && !sample.down && !sample.up &&
+                 (over == nullptr ? !state.overSomething : over->ActiveInHierarchy());
+    if (!still) {
+      Graphic* top = Raycast(sample.position);
+      over = top != nullptr ? &top->gameObject() : nullptr;
+    }
+    state.sampled = true;
+    state.lastPosition = sample.position;
     PointerEventData data;
     data.pointerId = sample.pointerId;
     data.position = sample.position;
     data.pressPosition = state.pressPosition;
     data.pointerPress = state.press.Get();
     MoveOver(state, over, data);
+    state.overSomething = over != nullptr;
     data.pointerEnter = over;
 
     if (sample.down) {

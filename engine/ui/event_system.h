@@ -4,7 +4,9 @@
 // left (from the old one up to the first parent the two share) and enter to the elements reached; a
 // press goes to the nearest handler up from the element under it, and a release over the same handler
 // is a click. A press also selects the nearest selectable element (or clears the selection), which then
-// takes typed text and editing keys. Touches work like the mouse and leave (exit) when they end.
+// takes typed text and editing keys.
+// A pointer that kept still (no press or release) is not ray cast again while what it is over stays
+// active; an element appearing under it is entered when it moves or presses. Touches work like the mouse and leave (exit) when they end.
 //
 // Keyboard and gamepad navigation send events to a chosen element directly with ExecuteEvents, marking
 // them synthetic. The event system enabled last is Current().
@@ -64,6 +66,9 @@ class EventSystem : public Behaviour<EventSystem> {
     WeakHandle<GameObject> press;
     Vector2 pressPosition;
     bool eligibleForClick = false;
+    bool sampled = false;        // lastPosition holds the previous frame's sample
+    bool overSomething = false;  // enter was set (it may have been destroyed since)
+    Vector2 lastPosition;
   };
 
   PointerState& State(int id);

@@ -262,6 +262,27 @@ TEST_F(PointerEventsTest, ADestroyedElementUnderThePointerIsLeftQuietly) {
   EXPECT_EQ(Take(), std::vector<std::string>{"A enter"});
 }
 
+TEST_F(PointerEventsTest, AStillPointerLeavesAHiddenElementAndPressesWhatAppearedUnderIt) {
+  Recorded(Box("Back", {0, 0}, {400, 400}));
+  GameObject& front = Recorded(Box("Front", {0, 0}, {100, 100}));
+  pointers.MoveMouse(Screen({0, 0}));
+  Frame();
+  EXPECT_EQ(Take(), std::vector<std::string>{"Front enter"});
+  front.SetActive(false);
+  Frame();
+  EXPECT_EQ(Take(), std::vector<std::string>{"Back enter"}) << "the pointer did not move, Front went away";
+  EXPECT_EQ(events->PointerEnter(), &events->Raycast(Screen({0, 0}))->gameObject());
+  Frame();
+  EXPECT_TRUE(Take().empty());
+  front.SetActive(true);
+  pointers.PressMouse();
+  Frame();
+  pointers.ReleaseMouse();
+  Frame();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"Back exit", "Front enter", "Front down", "Front up", "Front click"}))
+      << "a press under a still pointer lands on what is there now";
+}
+
 using WidgetTemplateTest = UiTest;
 
 TEST_F(WidgetTemplateTest, CopiesOfAWidgetTreeAreIndependent) {
