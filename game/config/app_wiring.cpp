@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/folders.h"
 #include "engine/platform/sqlite_preference_store.h"
+#include "game/audio/sound_bank.h"
 #include "game/config/app_controller.h"
 #include "game/config/region.h"
 #include "game/config/scene.h"
@@ -87,6 +88,7 @@ void AppWiring::Unwire() {
   Progress::Reset();
   Preference::Reset();
   Award::ClearAwards();
+  SoundBank::Reset();
   Scene::Reset();
   EventController::ResetStatics();
   // 3.

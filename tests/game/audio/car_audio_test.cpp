@@ -13,6 +13,7 @@
 #include "game/audio/car_audio.h"
 #include "game/audio/sound_bank.h"
 #include "game/car/car_info.h"
+#include "tests/game/config/wired_app.h"
 
 namespace vk::game {
 namespace {
@@ -35,10 +36,10 @@ struct Pedals : CarAudio::IPedals {
   float speed = 0.0f;
 };
 
-class CarAudioTest : public ::testing::Test {
+class CarAudioTest : public testing::WiredApp {
  protected:
   void SetUp() override {
-    SoundBank::Reset();
+    WiredApp::SetUp();
     SoundBank::SetFolder("/nonexistent");
     SoundBank::Put("engine_test", Tone("engine_test", 1.0f));
     for (const char* name : {"drift", "speed_chime", "turbo", "turbo_end", "gear_change", "impact", "scrape"}) {
@@ -55,8 +56,6 @@ class CarAudioTest : public ::testing::Test {
     audio = &object.AddComponent<CarAudio>();
     audio->Begin(info, pedals);
   }
-  void TearDown() override { SoundBank::Reset(); }
-
   // One step with the gas held in gear `gear` at `progress`.
   void Gas(int gear, float progress) {
     pedals.gas = true;

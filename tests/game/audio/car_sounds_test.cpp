@@ -13,6 +13,7 @@
 #include "game/car/car.h"
 #include "game/car/car_data_folder.h"
 #include "game/car/scenario.h"
+#include "tests/game/config/wired_app.h"
 
 namespace vk::game {
 namespace {
@@ -24,10 +25,10 @@ std::shared_ptr<engine::AudioClip> Silence(const std::string& name, float second
                                              8000);
 }
 
-class CarSoundsTest : public ::testing::Test {
+class CarSoundsTest : public testing::WiredApp {
  protected:
   void SetUp() override {
-    SoundBank::Reset();
+    WiredApp::SetUp();
     SoundBank::SetFolder("/nonexistent");
     for (const char* name : {"drift", "speed_chime", "turbo", "turbo_end", "gear_change"}) {
       SoundBank::Put(name, Silence(name, 0.3f));
@@ -35,7 +36,7 @@ class CarSoundsTest : public ::testing::Test {
   }
   void TearDown() override {
     runner.reset();
-    SoundBank::Reset();
+    WiredApp::TearDown();
   }
 
   // The car on flat ground at `speed` km/h (or a share of its top speed when `ofTopSpeed`).

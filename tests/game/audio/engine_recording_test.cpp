@@ -27,6 +27,7 @@
 #include "game/car/motor.h"
 #include "game/car/scenario.h"
 #include "tests/engine/audio/temp_folder.h"
+#include "tests/game/config/wired_app.h"
 
 namespace vk::game {
 namespace {
@@ -78,11 +79,11 @@ struct StepRecord {
   float pitch;
 };
 
-class EngineRecordingTest : public ::testing::Test {
+class EngineRecordingTest : public testing::WiredApp {
  protected:
   void SetUp() override {
+    WiredApp::SetUp();
     WaveOutput();
-    SoundBank::Reset();
     SoundBank::SetFolder("/nonexistent");
     using synth::EffectSounds;
     SoundBank::Put("drift", ToClip("drift", EffectSounds::TyreSqueal(), EffectSounds::rate));
@@ -95,7 +96,6 @@ class EngineRecordingTest : public ::testing::Test {
       }
     }
   }
-  void TearDown() override { SoundBank::Reset(); }
 
   // Drives `scenario` for `steps` physics steps in real time, `input(step)` giving each step's input, and
   // returns the recording.

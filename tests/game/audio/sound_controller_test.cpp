@@ -34,8 +34,6 @@ class SoundControllerTest : public testing::StorageFixture {
  protected:
   void SetUp() override {
     StorageFixture::SetUp();
-    Preference::Reset();
-    SoundBank::Reset();
     SoundBank::SetFolder("/nonexistent");
     SoundBank::Put("click", Silence("click", 0.05f));
     for (const char* name : {"countdown1", "countdown2", "countdown3", "new_record", "level_up", "back", "move", "denied",
@@ -44,11 +42,6 @@ class SoundControllerTest : public testing::StorageFixture {
     }
     player = &engine::GameObject::Create("App").AddComponent<SoundController>();
     Pieces(3);
-  }
-  void TearDown() override {
-    SoundBank::Reset();
-    Preference::Reset();
-    StorageFixture::TearDown();
   }
   void Pieces(int count) {
     std::vector<SoundController::Piece> race;
