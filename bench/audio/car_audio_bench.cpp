@@ -4,15 +4,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <memory>
+
 #include "content/audio/audio_content.h"
 #include "content/audio/composer.h"
 #include "content/audio/engine_sound.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/platform/memory_preference_store.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "game/audio/car_audio.h"
 #include "game/audio/sound_bank.h"
 #include "game/car/car_info.h"
+#include "game/config/app_wiring.h"
 
 namespace {
 
@@ -30,7 +35,12 @@ struct Pedals : CarAudio::IPedals {
 
 void CarAudioStep(benchmark::State& state) {
   vk::engine::Runtime runtime;
-  vk::game::SoundBank::Reset();
+  // Wired offline over nothing stored: the unwiring at the end forgets the clips put here.
+  vk::game::AppWiring::Options options;
+  options.userData = options.packed = std::filesystem::temp_directory_path();
+  options.store = std::make_unique<vk::engine::MemoryPreferenceStore>();
+  options.online = false;
+  vk::game::AppWiring wiring(std::move(options));
   vk::game::SoundBank::SetFolder("/nonexistent");
   vk::game::SoundBank::Put("engine", std::make_shared<vk::engine::AudioClip>("engine", std::vector<int16_t>(4410), 1, 44100));
   for (const char* name : {"drift", "speed_chime", "turbo", "turbo_end", "gear_change"}) {
@@ -57,7 +67,6 @@ void CarAudioStep(benchmark::State& state) {
     benchmark::DoNotOptimize(audio.CurrentPitch());
     ++step;
   }
-  vk::game::SoundBank::Reset();
 }
 BENCHMARK(CarAudioStep);
 

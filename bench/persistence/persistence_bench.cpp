@@ -10,12 +10,23 @@
 
 #include "engine/platform/memory_preference_store.h"
 #include "engine/platform/sqlite_preference_store.h"
+#include "game/config/app_wiring.h"
 #include "game/ghost/ghost_file.h"
 #include "game/persistence/storage.h"
 #include "game/progression/progress.h"
 
 namespace vk::game {
 namespace {
+
+// The process wired offline over `store`, its folders the temporary `folder`.
+std::unique_ptr<AppWiring> Wire(const std::filesystem::path& folder, std::unique_ptr<engine::IPreferenceStore> store) {
+  AppWiring::Options options;
+  options.userData = folder;
+  options.packed = folder;
+  options.store = std::move(store);
+  options.online = false;
+  return std::make_unique<AppWiring>(std::move(options));
+}
 
 GhostFile MakeGhost(int samples) {
   GhostFile file;
@@ -105,10 +116,10 @@ void WriteCells(int count) {
 }
 
 void BM_CellWrites10000_Memory(benchmark::State& state) {
-  Storage::SetStore(std::make_unique<engine::MemoryPreferenceStore>());
+  auto wiring = Wire(std::filesystem::temp_directory_path(), std::make_unique<engine::MemoryPreferenceStore>());
   for (auto _ : state) WriteCells(10000);
   state.SetItemsProcessed(state.iterations() * 10000);
-  Storage::SetStore(nullptr);
+  wiring.reset();
 }
 BENCHMARK(BM_CellWrites10000_Memory)->Unit(benchmark::kMillisecond);
 
@@ -118,10 +129,10 @@ BENCHMARK(BM_CellWrites10000_Memory)->Unit(benchmark::kMillisecond);
 void BM_CellWrites1000_Sqlite(benchmark::State& state) {
   std::string pattern = (std::filesystem::temp_directory_path() / "vk-bench-XXXXXX").string();
   std::filesystem::path folder = ::mkdtemp(pattern.data());
-  Storage::SetStore(std::make_unique<engine::SqlitePreferenceStore>(folder / "prefs.sqlite"));
+  auto wiring = Wire(folder, std::make_unique<engine::SqlitePreferenceStore>(folder / "prefs.sqlite"));
   for (auto _ : state) WriteCells(1000);
   state.SetItemsProcessed(state.iterations() * 1000);
-  Storage::SetStore(nullptr);
+  wiring.reset();
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_CellWrites1000_Sqlite)->Unit(benchmark::kMillisecond);

@@ -21,6 +21,7 @@
 #include "engine/scene/runtime.h"
 #include "game/car/car.h"
 #include "game/car/car_data_folder.h"
+#include "game/config/app_wiring.h"
 #include "game/config/scene.h"
 #include "game/menu/account.h"
 #include "game/persistence/storage.h"
@@ -52,9 +53,12 @@ struct World {
     engine::Screen::SetSize(1280, 720);
     std::filesystem::path root = std::filesystem::temp_directory_path() / ("vk-race-bench-" + std::to_string(::getpid()));
     folder = root;
-    Storage::SetStore(std::make_unique<engine::MemoryPreferenceStore>());
-    Storage::SetFolders(root / "user", root / "packed");
-    Progress::Reset();
+    AppWiring::Options options;
+    options.userData = root / "user";
+    options.packed = root / "packed";
+    options.store = std::make_unique<engine::MemoryPreferenceStore>();
+    options.online = false;
+    wiring = std::make_unique<AppWiring>(std::move(options));
     runtime = std::make_unique<engine::Runtime>();
     engine::Time::SetFixedDeltaTime(0.02f);
     physics = std::make_unique<engine::PhysicsWorld>();
@@ -77,10 +81,11 @@ struct World {
     physics.reset();
     runtime.reset();
     RaceScene::driver = nullptr;
-    Storage::SetStore(nullptr);
+    wiring.reset();
     std::error_code error;
     std::filesystem::remove_all(folder, error);
   }
+  std::unique_ptr<AppWiring> wiring;
   std::unique_ptr<engine::Runtime> runtime;
   std::unique_ptr<engine::PhysicsWorld> physics;
   std::filesystem::path folder;

@@ -14,17 +14,20 @@
 #include "game/config/game_app.h"
 #include "game/config/run_options.h"
 #include "tests/engine/audio/temp_folder.h"
+#include "tests/game/config/wired_app.h"
 
 namespace vk::game {
 namespace {
 
-TEST(AudioOut, AHeadlessRunWritesItsMusicToAWaveFileInRealTime) {
+// The run is wired as the game wires it; the unwiring forgets the bank's folder and clips.
+class AudioOutRun : public testing::WiredApp {};
+
+TEST_F(AudioOutRun, AHeadlessRunWritesItsMusicToAWaveFileInRealTime) {
   engine::testing::AudioTempFolder folder;
   // A menu piece of our own: a 330 Hz tone, so the file shows that the music went through.
   std::vector<float> tone(44100 * 2);
   for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 330.0 * i / 44100.0));
   content::audio::OggWriter::Write(folder.Path() / "audio" / "music_menu.ogg", tone, 1, 44100);
-  SoundBank::Reset();
   SoundBank::SetFolder(folder.Path() / "audio");
   std::filesystem::path out = folder.Path() / "run.wav";
   RunOptions options = RunOptions::Parse({"--headless", "--frames", "45", "--frame-time", "0.02", "--audio-out", out.string()});
@@ -52,7 +55,6 @@ TEST(AudioOut, AHeadlessRunWritesItsMusicToAWaveFileInRealTime) {
   ASSERT_GT(last, first + 4800) << "the music was heard";
   for (size_t i = first + 1; i <= last; ++i) crossings += (s[i - 1] < 0) != (s[i] < 0);
   EXPECT_NEAR(crossings / 2.0 / ((last - first) / 48000.0), 330.0, 10.0);
-  SoundBank::Reset();
 }
 
 TEST(AudioOut, NeedsAHeadlessRun) {
