@@ -15,6 +15,9 @@
 #include "engine/ui/ui_element.h"
 #include "engine/ui/text.h"
 #include "game/audio/music.h"
+#include "game/ui/cursor_controller.h"
+#include "game/ui/axis_input.h"
+#include "game/audio/ui_sound.h"
 #include "game/car/car_data_folder.h"
 #include "game/config/app_controller.h"
 #include "game/config/app_services.h"
@@ -238,10 +241,26 @@ void MainMenu::Update() {
   if (game::Window* top = windowsController->LastWindow(); top != nullptr && (!loginController || loginController->IsEmpty())) {
     seen_.insert(top);
   }
+  HearSelection();
   if (EventController::Locked()) {
     if (engine::Input::GetKeyDown(engine::KeyCode::Escape) || engine::Input::GetJoystickButtonDown(0, 1)) Return();
   }
   if (pointerController) pointerController->Update();
+}
+
+void MainMenu::HearSelection() {
+  AxisInput* axis = EventController::Axis();
+  if (axis == nullptr) return;
+  GameObject* page = EventController::CurrentPage();
+  GameObject* selected = axis->SelectedImage();
+  // The keys or a gamepad moved along the same page (the pointer taking over, with the cursor shown, and
+  // a new page's first selection stay quiet).
+  if (selected != nullptr && page != nullptr && page == heardPage_.Get() && heardSelection_.Get() != nullptr &&
+      selected != heardSelection_.Get() && !CursorController::Visible()) {
+    UiSounds::Play(UiSound::Move);
+  }
+  heardPage_ = page != nullptr ? page->Handle() : engine::WeakHandle<GameObject>();
+  heardSelection_ = selected != nullptr ? selected->Handle() : engine::WeakHandle<GameObject>();
 }
 
 void MainMenu::OnDestroy() {
@@ -590,6 +609,7 @@ void MainMenu::ShowCommunique(const std::string& text) {
 void MainMenu::Return() {
   // The sign-in flow floats over the menu: going back leaves it first, one window at a time.
   if (loginController && !loginController->IsEmpty()) {
+    UiSounds::Play(UiSound::Back);
     game::Window* top = loginController->LastWindow();
     if (auto* signIn = dynamic_cast<SignInWindow*>(top)) {
       signIn->Quit();
@@ -598,6 +618,7 @@ void MainMenu::Return() {
     }
     return;
   }
+  if (windowsController->IsReturnable()) UiSounds::Play(UiSound::Back);
   windowsController->Return();
 }
 

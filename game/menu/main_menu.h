@@ -160,6 +160,8 @@ class MainMenu : public engine::Behaviour<MainMenu>, public IConnectionControlle
  protected:
   void Start() override;
   void Update() override;
+  // A soft tick when the keys move the selection.
+  void HearSelection();
   void OnDestroy() override;
 
  private:
@@ -184,6 +186,9 @@ class MainMenu : public engine::Behaviour<MainMenu>, public IConnectionControlle
   Loading* loadingWindow_ = nullptr;
   std::map<std::string, engine::WeakHandle<game::Window>> kept_;
   std::set<const game::Window*> seen_;  // windows the keys have been on
+  // Where the keys' selection was last frame, to hear it move.
+  engine::WeakHandle<engine::GameObject> heardPage_;
+  engine::WeakHandle<engine::GameObject> heardSelection_;
   void SwitchNavigation(game::Window& window);
   Highscore* highscoreWindow = nullptr;
   game::Window* optionsWindow = nullptr;
