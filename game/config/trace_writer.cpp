@@ -56,6 +56,8 @@ void AppendValue(std::string& out, const TraceWriter::Field::Value& value) {
     out += ']';
   } else if (const auto* pair = std::get_if<TraceWriter::Field::Pair>(&value)) {
     out += '[' + std::to_string((*pair)[0]) + ',' + std::to_string((*pair)[1]) + ']';
+  } else if (const auto* nested = std::get_if<TraceWriter::Nested>(&value)) {
+    out += nested->json;
   } else {
     out += "null";
   }
@@ -85,6 +87,7 @@ void TraceWriter::WriteEvent(std::string_view event, std::initializer_list<Field
   line_ += ",\"event\":";
   AppendQuoted(line_, event);
   for (const Field& f : fields) {
+    if (std::holds_alternative<Absent>(f.value)) continue;
     line_ += ',';
     AppendQuoted(line_, f.key);
     line_ += ':';
@@ -94,6 +97,19 @@ void TraceWriter::WriteEvent(std::string_view event, std::initializer_list<Field
   out_->write(line_.data(), static_cast<std::streamsize>(line_.size()));
   out_->flush();
   ++lines_;
+}
+
+TraceWriter::Nested TraceWriter::Object(std::initializer_list<Field> members) {
+  Nested nested{"{"};
+  for (const Field& f : members) {
+    if (std::holds_alternative<Absent>(f.value)) continue;
+    if (nested.json.size() > 1) nested.json += ',';
+    AppendQuoted(nested.json, f.key);
+    nested.json += ':';
+    AppendValue(nested.json, f.value);
+  }
+  nested.json += '}';
+  return nested;
 }
 
 std::string TraceWriter::Quote(std::string_view text) {

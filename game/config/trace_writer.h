@@ -32,12 +32,19 @@ class TraceError : public std::runtime_error {
 
 class TraceWriter {
  public:
+  // A member written as a JSON object (made by Object()).
+  struct Nested {
+    std::string json;
+  };
+  // A member left out of this line (one that only some lines of an event carry).
+  struct Absent {};
   // One member of an event: a text, a whole number, a real number, a truth value, null, a point
-  // (three numbers, written as an array) or a pair of whole numbers (before and after).
+  // (three numbers, written as an array), a pair of whole numbers (before and after), an object, or
+  // nothing at all.
   struct Field {
     using Point = std::array<double, 3>;
     using Pair = std::array<int64_t, 2>;
-    using Value = std::variant<std::string_view, int64_t, double, bool, std::nullptr_t, Point, Pair>;
+    using Value = std::variant<std::string_view, int64_t, double, bool, std::nullptr_t, Point, Pair, Nested, Absent>;
     Field(std::string_view k, std::string_view v) : key(k), value(v) {}
     Field(std::string_view k, const char* v) : key(k), value(std::string_view(v)) {}
     Field(std::string_view k, const std::string& v) : key(k), value(std::string_view(v)) {}
@@ -50,6 +57,8 @@ class TraceWriter {
     Field(std::string_view k, std::nullptr_t) : key(k), value(nullptr) {}
     Field(std::string_view k, Point v) : key(k), value(v) {}
     Field(std::string_view k, Pair v) : key(k), value(v) {}
+    Field(std::string_view k, Nested v) : key(k), value(std::move(v)) {}
+    Field(std::string_view k, Absent v) : key(k), value(v) {}
     std::string_view key;
     Value value;
   };
@@ -71,6 +80,9 @@ class TraceWriter {
 
   void WriteEvent(std::string_view event, std::initializer_list<Field> fields);
   int64_t Lines() const { return lines_; }
+
+  // Members written as one object value, e.g. {"gas":true,"wheel":0.5}.
+  static Nested Object(std::initializer_list<Field> members);
 
   // The JSON form of a text, quotes included.
   static std::string Quote(std::string_view text);

@@ -8,7 +8,6 @@
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
-#include "game/config/trace_writer.h"
 
 namespace vk::game {
 
@@ -120,11 +119,6 @@ void TouchControl::Refresh() {
     handBrake = handBrake || companion->HandBrake();
     if (wheelRotation == 0.0f) wheelRotation = companion->WheelRotation();
   }
-  TraceWriter::Write("input", {{"scheme", touchScreen->Name()},
-                               {"gas", gas},
-                               {"brake", brake},
-                               {"handBrake", handBrake},
-                               {"wheel", static_cast<double>(wheelRotation)}});
 }
 
 // --- Recommend -------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "game/config/trace_writer.h"
 #include "game/ghost/ghost.h"
 #include "game/input/control.h"
+#include "game/input/touch_control.h"
 #include "game/race/camera_controller.h"
 #include "game/race/info.h"
 #include "game/race/library.h"
@@ -69,14 +70,22 @@ engine::Routine Controller::TraceSteps() {
     int gear = car->motor ? car->motor->gear : 0;
     TraceWriter::Field driftField = drift != nullptr ? TraceWriter::Field("drift", drift) : TraceWriter::Field("drift", nullptr);
     TraceWriter::Field carField("car", TraceWriter::Field::Point{p.x, p.y, p.z});
+    // What a touch scheme makes of the fingers, so a scripted touch run shows what it drove with.
+    const auto* touch = control != nullptr ? dynamic_cast<const TouchControl*>(control->GetControl()) : nullptr;
+    TraceWriter::Field inputField =
+        touch != nullptr ? TraceWriter::Field("input", TraceWriter::Object({{"gas", touch->Gas()},
+                                                                           {"brake", touch->Brake()},
+                                                                           {"handBrake", touch->HandBrake()},
+                                                                           {"wheel", touch->WheelRotation()}}))
+                         : TraceWriter::Field("input", TraceWriter::Absent{});
     if (ghost != nullptr && ghost->ModelShown()) {
       engine::Vector3 g = ghost->ShownPosition();
       TraceWriter::Write("step", {{"step", steps}, {"time", time}, carField, {"speed", static_cast<double>(car->Speed())},
                                   {"gear", gear}, driftField, {"ghost", TraceWriter::Field::Point{g.x, g.y, g.z}},
-                                  {"ghostAlpha", ghost->ShownAlpha()}});
+                                  {"ghostAlpha", ghost->ShownAlpha()}, inputField});
     } else {
       TraceWriter::Write("step", {{"step", steps}, {"time", time}, carField, {"speed", static_cast<double>(car->Speed())},
-                                  {"gear", gear}, driftField});
+                                  {"gear", gear}, driftField, inputField});
     }
     if (racePhase == RacePhase::Finished) co_return;  // the step of the finish is the last one traced
   }

@@ -55,7 +55,8 @@ class MenuTest : public ::testing::Test {
   }
 
   // Plays `script` (JSON lines) from the first frame until it has played out; returns the trace lines.
-  std::vector<std::string> Play(const std::string& script) {
+  // `withSteps` keeps the race's per-step lines.
+  std::vector<std::string> Play(const std::string& script, bool withSteps = false) {
     std::filesystem::path scriptFile = folder.Path() / "script.jsonl";
     std::filesystem::path traceFile = folder.Path() / "trace.jsonl";
     std::ofstream(scriptFile) << script;
@@ -70,7 +71,7 @@ class MenuTest : public ::testing::Test {
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
       // The race's per-step lines are not what these flows are about.
-      if (line.find("\"event\":\"step\"") == std::string::npos && line.find("\"event\":\"input\"") == std::string::npos) {
+      if (withSteps || line.find("\"event\":\"step\"") == std::string::npos) {
         lines.push_back(line);
       }
     }

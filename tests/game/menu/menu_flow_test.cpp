@@ -172,5 +172,53 @@ TEST_F(MenuTest, BackFromACampaignRaceTheMapListAndTheSectionsOfThatRoadAreOpen)
                               R"("open","window":"MainMenu.Section","depth":3)"}));
 }
 
+TEST_F(MenuTest, WithATouchSchemeChosenEveryRaceStepCarriesWhatTheFingersDrive) {
+  struct Case {
+    Preference::Control control;
+    bool traced;
+  };
+  for (const Case& c : {Case{Preference::Control::Simple, true}, Case{Preference::Control::Keyboard, false}}) {
+    ReturningPlayer();
+    Storage::Set(BoolCell::VideoTutorialShown, true);
+    Preference::Save(Preference::CarGhost::Disabled);
+    Preference::Save(c.control);
+    Info::map = 0;
+    Info::mapType = MapType::Downhill;
+    // Campaign, the first road, section A, the garage's race button; then, once it runs, a finger on the
+    // left half of the screen (the simple scheme's left turn) for a while.
+    std::vector<std::string> trace = Play(R"({"frame": 6, "key": "Return"}
+{"frame": 12, "key": "Return"}
+{"frame": 18, "key": "Return"}
+{"frame": 24, "key": "Down"}
+{"frame": 32, "key": "Return"}
+{"frame": 250, "touch": {"id": 0, "phase": "Began", "x": 0.25, "y": 0.5}}
+{"frame": 251, "touch": {"id": 0, "phase": "Stationary", "x": 0.25, "y": 0.5}}
+{"frame": 280, "touch": {"id": 0, "phase": "Ended", "x": 0.25, "y": 0.5}}
+{"frame": 300, "quit": true}
+)",
+                                          true);
+    int steps = 0, withInput = 0, straightOnTheGas = 0, turningLeft = 0;
+    for (const std::string& line : trace) {
+      if (line.find(R"("event":"step")") == std::string::npos) continue;
+      ++steps;
+      if (line.find(R"("input":{"gas":)") != std::string::npos) ++withInput;
+      if (line.find(R"("input":{"gas":true,"brake":false,"handBrake":false,"wheel":0})") != std::string::npos) {
+        ++straightOnTheGas;
+      }
+      if (line.find(R"("handBrake":false,"wheel":-)") != std::string::npos) ++turningLeft;
+    }
+    ASSERT_GT(steps, 0) << static_cast<int>(c.control);
+    if (c.traced) {
+      EXPECT_EQ(withInput, steps);
+      EXPECT_GT(straightOnTheGas, 0);
+      EXPECT_GT(turningLeft, 0);
+    } else {
+      EXPECT_EQ(withInput, 0);
+    }
+    // The per-frame result lives in the steps only.
+    EXPECT_FALSE(Has(trace, R"("event":"input")"));
+  }
+}
+
 }  // namespace
 }  // namespace vk::game::testing
