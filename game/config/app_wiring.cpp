@@ -10,6 +10,7 @@
 #include "game/config/region.h"
 #include "game/config/scene.h"
 #include "game/config/trace_writer.h"
+#include "game/garage/garage_menu.h"
 #include "game/online/online_setup.h"
 #include "game/online/plinx_account.h"
 #include "game/online/request.h"
@@ -89,6 +90,7 @@ void AppWiring::Unwire() {
   Preference::Reset();
   Award::ClearAwards();
   SoundBank::Reset();
+  GarageMenu::ResetStatics();
   Scene::Reset();
   EventController::ResetStatics();
   // 3.

@@ -14,8 +14,8 @@
 // Unwire, in the reverse order: the application services; the online holders (signed out, no word list,
 // no credential store, no toast; the player's settings stay, as they were read once, settings the options
 // gave go); Region back to kilometres; the race selection and live race objects, the stored profile held
-// in memory (Progress, Preference, awards), the sound clips read or put, the scene listeners and the
-// navigation hub; Storage without a store; no clock; the trace writer released.
+// in memory (Progress, Preference, awards), the sound clips read or put, the garage's test-drive mark, the
+// scene listeners and the navigation hub; Storage without a store; no clock; the trace writer released.
 
 #include <filesystem>
 #include <memory>

@@ -63,7 +63,6 @@ class GarageFlowTest : public testing::ProgressionFixture {
   void SetUp() override {
     ProgressionFixture::SetUp();
     SkinLibrary::Clear();
-    GarageMenu::ResetStatics();
     Progress::CreateProfile();
   }
   void TearDown() override {
