@@ -13,7 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/file_system.h"
-#include "game/config/profile_services.h"
+#include "game/config/app_wiring.h"
 #include "game/config/run_options.h"
 #include "game/ghost/ghost_file.h"
 #include "game/ghost/medal_times.h"
@@ -65,8 +65,8 @@ SectionRun DriveSection(int map, MapType direction, int section, const std::stri
   request.physics = game::Preference::Physics::Simple;
   game::RunOptions options;
   options.headless = true;
-  auto services = game::MakeProfileServices();
-  nlohmann::json result = game::RaceRun::Run(request, options, services.get());
+  game::AppWiring wiring;
+  nlohmann::json result = game::RaceRun::Run(request, options, &wiring.Services());
   const std::string what = mapName + " (" + result.value("car", std::string("?")) + ")";
   if (!result.value("finished", false)) throw std::runtime_error("the autopilot did not finish " + what);
   if (!result.value("ghostSaved", false)) throw std::runtime_error("the run of " + what + " left no recording");
