@@ -141,7 +141,8 @@ std::unique_ptr<GameObject> TreeCopier::Copy(const GameObject& original, CloneMa
       if (component->destroyed_) continue;
       std::unique_ptr<Component> c = component->Clone();
       if (!c) {
-        Log::Warning("Instantiate: a component of type ", typeid(*component).name(), " on '", original.Name(),
+        const Component& uncopied = *component;
+        Log::Warning("Instantiate: a component of type ", typeid(uncopied).name(), " on '", original.Name(),
                      "' cannot be copied and was left out");
         continue;
       }

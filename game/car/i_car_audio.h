@@ -7,7 +7,7 @@
 
 namespace vk::game {
 
-class MotorSound;
+struct MotorSound;
 
 class ICarAudio {
  public:
