@@ -16,26 +16,14 @@
 
 #include "engine/render/texture.h"
 #include "tests/engine/platform/temp_folder.h"
+#include "tests/engine/platform/run_program.h"
 
 namespace vk::game {
 namespace {
 
 using engine::Color;
 
-int RunProgram(const std::vector<std::string>& args) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  if (pid < 0) return -1;
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using engine::testing::RunProgram;
 
 float Luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 

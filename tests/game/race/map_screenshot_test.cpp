@@ -16,26 +16,14 @@
 
 #include "engine/render/texture.h"
 #include "game/race/stock.h"
+#include "tests/engine/platform/run_program.h"
 
 namespace vk::game {
 namespace {
 
 using engine::Color;
 
-int RunProgram(const std::vector<std::string>& args) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  if (pid < 0) return -1;
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using engine::testing::RunProgram;
 
 float Difference(Color a, Color b) { return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)}); }
 float Brightness(Color c) { return (c.r + c.g + c.b) / 3.0f; }
