@@ -112,7 +112,9 @@ fuzz_one() {
 }
 
 echo "fuzz: ${#targets[@]} targets, ${seconds}s each, $run_jobs at once"
-results="$build/results"
+# One folder per run, so that runs of different targets can go on side by side.
+results="$build/results.$$"
+trap 'rm -rf "$results"' EXIT
 rm -rf "$results" && mkdir -p "$results"
 running=0
 for name in "${targets[@]}"; do
