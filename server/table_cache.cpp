@@ -17,16 +17,27 @@ TableCache::Lookup TableCache::Find(std::int32_t mapId, int physics) {
 void TableCache::Fill(std::int32_t mapId, int physics, std::uint64_t ticket, std::string table) {
   std::lock_guard lock(mutex);
   if (!enabled || ticket <= clearedAt) return;
-  Entry& entry = entries[Key(mapId, physics)];
-  if (ticket <= entry.generation) return;
-  entry.table = std::move(table);
+  const std::uint64_t key = Key(mapId, physics);
+  auto it = entries.find(key);
+  if (it == entries.end()) {
+    if (entries.size() >= maxEntries) return;
+    it = entries.emplace(key, Entry{}).first;
+  }
+  if (ticket <= it->second.generation) return;
+  it->second.table = std::move(table);
 }
 
 void TableCache::Invalidate(std::int32_t mapId, int physics) {
   std::lock_guard lock(mutex);
-  Entry& entry = entries[Key(mapId, physics)];
-  entry.generation = ++counter;
-  entry.table.reset();
+  const auto it = entries.find(Key(mapId, physics));
+  if (it == entries.end()) {
+    // Full: no Fill can add this table until a clear, which makes every older ticket stale anyway.
+    if (entries.size() >= maxEntries) return;
+    entries.emplace(Key(mapId, physics), Entry{++counter, std::nullopt});
+    return;
+  }
+  it->second.generation = ++counter;
+  it->second.table.reset();
 }
 
 void TableCache::WatchLost() {

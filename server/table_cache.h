@@ -19,8 +19,9 @@ namespace vk::server {
 // nothing is cached (a change could be missed); when it is back, everything read before is
 // forgotten.
 //
-// Holds at most one entry per map id and physics mode (their ranges are checked before they get
-// here), each a table of ten rows. Safe from any thread.
+// Holds one entry per map id and physics mode (their ranges are checked before they get here),
+// each a table of ten rows, and at most maxEntries of them: past that, tables not yet held are
+// read from the database every time. Safe from any thread.
 class TableCache final : public Database::TableWatcher {
 public:
   // What a fetch finds: the table, or a ticket to store the table it reads with Fill.
@@ -32,6 +33,9 @@ public:
   // Off until WatchRestored when other processes may change the tables and the watch on them
   // is not up yet.
   explicit TableCache(bool enabled = true);
+
+  // Some 20 MiB at most, whatever the range of map ids an operator allows.
+  static constexpr std::size_t maxEntries = 1 << 16;
 
   Lookup Find(std::int32_t mapId, int physics);
   // Keeps the table unless the ticket is stale: an invalidation of the table (or of everything)

@@ -40,6 +40,26 @@ TEST(TableCache, DropsATableReadBeforeAnInvalidation) {
   EXPECT_EQ(cache.Find(5, 0).table, "new");
 }
 
+// Fetches of any map id in range cost no more memory than the bound, and a full cache still
+// never serves a table older than a post.
+TEST(TableCache, HoldsAtMostItsBoundAndStaysCorrectWhenFull) {
+  TableCache cache;
+  for (std::int32_t map = 1; map <= static_cast<std::int32_t>(TableCache::maxEntries); ++map) {
+    const auto lookup = cache.Find(map, 0);
+    cache.Fill(map, 0, lookup.ticket, "t");
+  }
+  const std::int32_t beyond = static_cast<std::int32_t>(TableCache::maxEntries) + 1;
+  const auto reader = cache.Find(beyond, 0);
+  cache.Invalidate(beyond, 0);
+  cache.Fill(beyond, 0, reader.ticket, "old");
+  EXPECT_FALSE(cache.Find(beyond, 0).table) << "past the bound nothing new is kept";
+  cache.Invalidate(1, 0);
+  EXPECT_FALSE(cache.Find(1, 0).table);
+  const auto again = cache.Find(1, 0);
+  cache.Fill(1, 0, again.ticket, "new");
+  EXPECT_EQ(cache.Find(1, 0).table, "new") << "a table already held is still kept";
+}
+
 TEST(TableCache, CachesNothingWhileTheWatchOnOtherProcessesIsDown) {
   TableCache cache(false);
   auto before = cache.Find(1, 0);
