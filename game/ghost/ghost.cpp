@@ -116,15 +116,14 @@ void Ghost::Record() {
 Ghost::Data Ghost::Sample() const { return Data(car->Position(), car->Rotation(), car->WheelsAngle()); }
 
 engine::Routine Ghost::Recording() {
-  register_.clear();
-  register_.reserve(1024);
-  register_.push_back(Sample());
+  register_.Clear();
+  register_.Add(Sample());
   int counter = 1;
   for (;;) {
     if (!isRecording) co_return;
     if (counter >= stampDelay) {
       counter = 1;
-      register_.push_back(Sample());
+      register_.Add(Sample());
     } else {
       ++counter;
     }
@@ -167,9 +166,9 @@ void Ghost::Show(float progress) {
 }
 
 bool Ghost::Save() {
-  if (register_.empty() || car == nullptr) return false;
+  if (register_.Empty() || car == nullptr) return false;
   GhostFile file;
-  file.route = register_;
+  file.route = register_.Samples();
   file.timeScale = static_cast<float>(engine::RoundHalfEvenDecimals(Engine::timeScaleGhost, 2));
   file.speedScale = static_cast<float>(engine::RoundHalfEvenDecimals(car->SpeedScale(), 2));
   file.car.id = car->GetCarInfo().id;

@@ -31,6 +31,7 @@
 #include "game/ghost/ghost_file.h"
 #include "game/ghost/ghost_model.h"
 #include "game/ghost/ghost_part.h"
+#include "game/ghost/ghost_register.h"
 #include "game/ghost/ghost_step_table.h"
 #include "game/progression/preference.h"
 
@@ -48,6 +49,7 @@ class Ghost : public engine::Behaviour<Ghost> {
  public:
   using Data = GhostData;
   using Model = GhostModel;
+  using Register = GhostRegister;
 
   static constexpr int stampDelay = 10;
   static constexpr int ghostDataAmount = GhostPart::ghostDataAmount;
@@ -100,7 +102,9 @@ class Ghost : public engine::Behaviour<Ghost> {
   // folder. Throws engine::FileError (missing, unreadable), GhostFileError (damaged) or GhostReplayError.
   static GhostFile ReadForReplay(const std::string& name, bool buildIn);
 
-  const std::vector<Data>& Register() const { return register_; }
+  const Register& GetRegister() const { return register_; }
+  // The save states cut the recording back through this one (Register::Reduce).
+  Register& GetRegister() { return register_; }
   bool IsRecording() const { return isRecording; }
   bool IsPlaying() const { return isPlaying; }
   const Status& GetStatus() const { return status; }
@@ -122,7 +126,7 @@ class Ghost : public engine::Behaviour<Ghost> {
   void Show(float progress);
   Data Sample() const;
 
-  std::vector<Data> register_;
+  Register register_;
   bool isRecording = false;
   std::vector<Data> route;
   GhostPart ghostPart;

@@ -22,7 +22,7 @@ TEST_F(GhostRace, TheRecordingHoldsTheCarAtGoAndAtSteps9_19_29AndIsSavedAsTheOwn
   ASSERT_TRUE(RunRace());
   const Ghost* ghost = Library::controller->ghost;
   ASSERT_NE(ghost, nullptr);
-  const std::vector<GhostData>& samples = ghost->Register();
+  const std::vector<GhostData>& samples = ghost->GetRegister().Samples();
   std::vector<nlohmann::json> steps = Events("step");
   ASSERT_GT(samples.size(), 10u);
   // Step k of the trace is the car after k physics steps from "Go"; the finish step is not sampled.

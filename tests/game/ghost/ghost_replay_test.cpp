@@ -234,8 +234,48 @@ TEST_F(GhostReplay, RecordingSamplesAtGoThenEveryTenStepsFromStepNine) {
   for (int step = 0; step < 20; ++step) runtime->Frame(0.02f);
   // The body was moved to x = step before each step, so a sample's x names its step.
   std::vector<float> xs;
-  for (const GhostData& d : ghost->Register()) xs.push_back(d.posX);
+  for (const GhostData& d : ghost->GetRegister().Samples()) xs.push_back(d.posX);
   EXPECT_EQ(xs, (std::vector<float>{0.0f, 9.0f, 19.0f, 29.0f, 39.0f}));
+}
+
+// A save state keeps the recording's length; restoring it cuts the samples taken since, and the run
+// then records on from there, so the saved ghost holds no stretch of the abandoned drive.
+TEST_F(GhostReplay, ARestoredSaveStateCutsTheRecordingBackToItsLength) {
+  CarTemplate& skeleton = Skeleton();
+  ghost->car = skeleton.car;
+  ghost->Record();
+  auto drive = [&](int from, int to) {
+    for (int step = from; step <= to; ++step) {
+      skeleton.car->rigidBody->SetPosition({static_cast<float>(step), 0.0f, 0.0f});
+      runtime->Frame(0.02f);
+    }
+  };
+  drive(1, 20);
+  const size_t saved = ghost->GetRegister().Count();
+  ASSERT_EQ(saved, 3u);  // steps 0, 9, 19
+  drive(21, 50);
+  ghost->GetRegister().Reduce(saved);
+  drive(51, 60);
+  ghost->StopRecording();
+  std::vector<float> xs;
+  for (const GhostData& d : ghost->GetRegister().Samples()) xs.push_back(d.posX);
+  EXPECT_EQ(xs, (std::vector<float>{0.0f, 9.0f, 19.0f, 59.0f}));
+  ASSERT_TRUE(ghost->Save());
+  GhostFile file = Storage::DeserializeFile<GhostFile>(GhostFile::GetFileName(false, kMap));
+  EXPECT_EQ(file.route, ghost->GetRegister().Samples());
+}
+
+TEST(GhostRegisterReduce, KeepsTheFirstSamplesUpToTheLimit) {
+  struct Case {
+    size_t count, limit, left;
+  };
+  for (Case c : {Case{5, 3, 3}, Case{5, 5, 5}, Case{5, 9, 5}, Case{5, 0, 0}, Case{0, 2, 0}}) {
+    Ghost::Register reg;
+    for (size_t i = 0; i < c.count; ++i) reg.Add(GhostData({static_cast<float>(i), 0.0f, 0.0f}, {}, 0.0f));
+    reg.Reduce(c.limit);
+    ASSERT_EQ(reg.Count(), c.left) << c.count << " reduced to " << c.limit;
+    for (size_t i = 0; i < reg.Count(); ++i) EXPECT_EQ(reg.Samples()[i].posX, static_cast<float>(i));
+  }
 }
 
 // --- choosing the file -----------------------------------------------------------------------------
@@ -318,7 +358,7 @@ TEST_F(GhostReplay, FreeRideNeitherReplaysNorRecords) {
   ghost->Record();
   for (int i = 0; i < 30; ++i) runtime->Frame(0.02f);
   EXPECT_FALSE(ghost->IsPlaying());
-  EXPECT_TRUE(ghost->Register().empty());
+  EXPECT_TRUE(ghost->GetRegister().Empty());
   EXPECT_EQ(GhostEvents().at(0)["reason"], "free ride");
 }
 
@@ -353,7 +393,7 @@ TEST_F(GhostReplay, SavingWritesTheWholeRecordingAsTheOwnGhost) {
   ghost->StopRecording();
   ASSERT_TRUE(ghost->Save());
   GhostFile saved = Storage::DeserializeFile<GhostFile>(GhostFile::GetFileName(false, kMap));
-  EXPECT_EQ(saved.route, ghost->Register());
+  EXPECT_EQ(saved.route, ghost->GetRegister().Samples());
   EXPECT_EQ(saved.timeScale, 1.0f);
   EXPECT_EQ(saved.car.id, cars.front().id);
 }

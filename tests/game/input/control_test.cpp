@@ -147,7 +147,9 @@ TEST_F(ControlTest, KeyboardPedalsAndSteering) {
   };
   const Case cases[] = {
       {"W is the gas", SDL_SCANCODE_W, true, false, false, 0.0f},
+      {"up arrow is the gas too", SDL_SCANCODE_UP, true, false, false, 0.0f},
       {"S is the brake", SDL_SCANCODE_S, false, true, false, 0.0f},
+      {"down arrow is the brake too", SDL_SCANCODE_DOWN, false, true, false, 0.0f},
       {"Space is the handbrake and presses the brake", SDL_SCANCODE_SPACE, false, true, true, 0.0f},
       {"right arrow steers right", SDL_SCANCODE_RIGHT, false, false, false, 1.0f},
       {"A steers left", SDL_SCANCODE_A, false, false, false, -1.0f},
