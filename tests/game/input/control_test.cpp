@@ -65,7 +65,7 @@ class ControlTest : public testing::WiredApp {
   // Queues the events, runs one frame (the scenario's own input is all released) and then the
   // controller's per-frame update, as the race controller does after the frame's steps.
   void Frame(std::initializer_list<SDL_Event> events = {}) {
-    for (const SDL_Event& e : events) input.QueueEvent(e);
+    for (const SDL_Event& e : events) input.QueueEvent(engine::testing::Platform(e));
     runner->StepOnce({});
     control->RunUpdate();
   }

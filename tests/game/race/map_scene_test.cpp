@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/box_collider.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/scene/game_object.h"
@@ -21,6 +22,7 @@
 #include "game/race/map_layer.h"
 #include "game/race/map_scene.h"
 #include "game/race/stock.h"
+#include "tests/game/config/wired_app.h"
 
 namespace vk::game {
 namespace {
@@ -29,11 +31,10 @@ using engine::Vector3;
 
 std::filesystem::path Packed() { return std::filesystem::path(std::getenv("VK_BINARY_DIR")) / "share" / "vellimorsk"; }
 
-class MapSceneTest : public ::testing::Test {
+class MapSceneTest : public testing::WiredApp {
  protected:
   void SetUp() override {
-    Info::Reset();
-    Library::Reset();
+    WiredApp::SetUp();
     runtime_ = std::make_unique<engine::Runtime>();
     physics_ = std::make_unique<engine::PhysicsWorld>();
     runtime_->AddSystem(*physics_);
@@ -43,9 +44,7 @@ class MapSceneTest : public ::testing::Test {
     runtime_->RemoveSystem(*physics_);
     runtime_.reset();
     physics_.reset();
-    Info::Reset();
-    Library::Reset();
-    Scene::Reset();
+    WiredApp::TearDown();
   }
 
   // What a ray straight down from 40 m above `p` meets first.
@@ -119,6 +118,10 @@ TEST_P(MapSceneLandTest, EveryCentrelineRunsOnTheRoadFromStartToFinish) {
     for (int section = 0; section < 4; ++section) {
       const std::string what = asset + MapInfo::SectionLetter(section);
       MapScene::Built built = MapScene::Build(Packed(), asset, section);
+      // The generator baked every collider the scene has: none is left to build at load.
+      auto colliders = built.root->GetComponentsInChildren<engine::MeshCollider>(true);
+      EXPECT_GT(colliders.size(), 10u) << what;
+      for (const auto* c : colliders) EXPECT_TRUE(c->IsBaked()) << what << " " << c->gameObject().Name();
       const RoadLine& down = built.downhill;
       // The Downhill start is the race scene's car place, heading along +Z.
       EXPECT_LT(down.Points().front().position.Magnitude(), 0.01f) << what;
