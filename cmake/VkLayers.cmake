@@ -4,7 +4,8 @@
 # includes server or content, and inside a layer a module sees only what it links (render does not
 # include physics). Folders that are no library (content/generator) may be included from their own
 # layer only. And SDL, GL, OpenAL and curl stay inside engine/: no game or content file includes their
-# headers, and no engine header the game includes (directly or through other engine headers) does.
+# headers or names their types, and no engine header the game includes (directly or through other engine
+# headers) does either.
 #
 #   cmake -DVK_ROOT=<source root> -DVK_MANIFEST=<build>/layers.manifest -P cmake/VkLayers.cmake
 #
@@ -24,6 +25,23 @@ set(layers engine game content server)
 set(claimed "")
 set(problems "")
 set(platform_regex "^[ \t]*#[ \t]*include[ \t]*<(SDL|SDL2/|epoxy/|GL/|AL/|curl/)[^>]*>")
+# Platform types named in code: a forward declaration needs no include, so the include rule alone would
+# let `union SDL_Event;` through. Comments are left out (they may name what a void* holds).
+set(platform_type_regex
+  "(^|[^A-Za-z0-9_])(SDL_[A-Za-z0-9_]+|ALC?(uint|int|enum|float|boolean|sizei|device|context)|CURLM?|CURLcode|GL(uint|int|enum|sizei|float|boolean))([^A-Za-z0-9_]|$)")
+# Appends to `out` "<file> ... names <type>" for each platform type file `f` names outside comments.
+function(vk_platform_types f what out)
+  file(STRINGS "${VK_ROOT}/${f}" lines REGEX "SDL_|AL|CURL|GL")
+  set(found "${${out}}")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "//.*$" "" code "${line}")
+    if(NOT code MATCHES "^[ \t]*#" AND code MATCHES "${platform_type_regex}")
+      list(APPEND found "${what} names ${CMAKE_MATCH_2} (only engine/ may)")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES found)
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
 set(game_side_engine_headers "")
 foreach(entry IN LISTS entries)
   string(REPLACE "|" ";" fields "${entry}")
@@ -59,6 +77,7 @@ foreach(entry IN LISTS entries)
         string(STRIP "${line}" line)
         list(APPEND problems "${f} (${target}) uses the platform directly: ${line} (only engine/ may)")
       endforeach()
+      vk_platform_types("${f}" "${f} (${target})" problems)
     endif()
     file(STRINGS "${VK_ROOT}/${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line IN LISTS lines)
@@ -100,6 +119,7 @@ while(todo)
     string(STRIP "${line}" line)
     list(APPEND problems "${h}, which the game includes (from ${via_${h}}), includes ${line}")
   endforeach()
+  vk_platform_types("${h}" "${h}, which the game includes (from ${via_${h}})," problems)
   file(STRINGS "${VK_ROOT}/${h}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"engine/")
   foreach(line IN LISTS lines)
     if(line MATCHES "\"(engine/[^\"]+)\"" AND NOT CMAKE_MATCH_1 IN_LIST game_side_engine_headers)

@@ -5,7 +5,9 @@
 # New inputs found go to build/fuzz, never into the source tree.
 #   scripts/fuzz.sh                 the short run of the test command: VK_FUZZ_SECONDS (default 5) each
 #   scripts/fuzz.sh --minutes N     every target for N minutes
-#   scripts/fuzz.sh NAME...         only these targets (with either of the above)
+#   scripts/fuzz.sh --jobs N        at most N targets at once (default: up to 4, leaving a core free;
+#                                   or VK_FUZZ_JOBS)
+#   scripts/fuzz.sh NAME...         only these targets (with any of the above)
 # A target whose folder holds KNOWN_FAULT (a fault in a system library, described there) runs only
 # when named.
 set -euo pipefail
@@ -13,6 +15,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 seconds=${VK_FUZZ_SECONDS:-5}
 only=()
+jobs=${VK_FUZZ_JOBS:-}
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --minutes)
@@ -20,8 +23,13 @@ while [[ $# -gt 0 ]]; do
       seconds=$(($2 * 60))
       shift 2
       ;;
+    --jobs)
+      [[ $# -ge 2 && "$2" =~ ^[1-9][0-9]*$ ]] || { echo "fuzz: --jobs needs a whole number from 1" >&2; exit 2; }
+      jobs=$2
+      shift 2
+      ;;
     -h|--help)
-      sed -n '2,9p' "$0"
+      sed -n '2,12p' "$0"
       exit 0
       ;;
     *)
@@ -35,7 +43,7 @@ cores=$(nproc 2>/dev/null || echo 2)
 build_jobs=$((cores < 3 ? cores : 3))
 # Fuzzing runs one process per target: up to four at once, leaving a core free on small machines.
 run_jobs=$((cores > 2 ? cores - 1 : 1))
-run_jobs=${VK_FUZZ_JOBS:-$((run_jobs > 4 ? 4 : run_jobs))}
+run_jobs=${jobs:-$((run_jobs > 4 ? 4 : run_jobs))}
 build=build/fuzz
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
@@ -104,7 +112,9 @@ fuzz_one() {
 }
 
 echo "fuzz: ${#targets[@]} targets, ${seconds}s each, $run_jobs at once"
-results="$build/results"
+# One folder per run, so that runs of different targets can go on side by side.
+results="$build/results.$$"
+trap 'rm -rf "$results"' EXIT
 rm -rf "$results" && mkdir -p "$results"
 running=0
 for name in "${targets[@]}"; do

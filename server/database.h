@@ -65,6 +65,17 @@ public:
   // The schema this server writes; a database with a higher version is refused.
   static constexpr int schemaVersion = 2;
 
+  // Hears of tables that other server processes sharing the database change, so that what this
+  // process keeps of them can be dropped. Called from a thread of the database's own.
+  class TableWatcher {
+  public:
+    virtual ~TableWatcher() = default;
+    virtual void TableChanged(std::int32_t mapId, int physics) = 0;
+    // The watch broke: changes may go unheard until WatchRestored.
+    virtual void WatchLost() = 0;
+    virtual void WatchRestored() = 0;
+  };
+
   virtual ~Database() = default;
 
   // "sqlite:PATH" or a "postgresql://" / "postgres://" URL. Creates or upgrades the schema.
@@ -101,6 +112,13 @@ public:
   virtual bool PostScore(std::int64_t userId, std::int32_t mapId, int physics, std::int32_t value) = 0;
   // The best times of a table, fastest first; equal times in the order they were first posted.
   virtual std::vector<ScoreRow> TopScores(std::int32_t mapId, int physics, int limit) = 0;
+
+  // True when other processes may share the database, so that a cache of tables needs
+  // WatchTables. SQLite is served by one process (see server/README.md).
+  virtual bool Shared() const { return false; }
+  // Starts telling `watcher` of tables changed by any process, until the database goes (the
+  // watcher must outlive it). Calls WatchRestored once the watch is up, maybe before returning.
+  virtual void WatchTables(TableWatcher& watcher) { watcher.WatchRestored(); }
 };
 
 // A transaction that rolls back unless committed. Connection::Execute(const char*) runs one statement

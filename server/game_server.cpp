@@ -16,6 +16,8 @@
 #include "server/password_hasher.h"
 #include "server/payload.h"
 #include "server/secret_check.h"
+#include "server/stopping_error.h"
+#include "server/table_cache.h"
 
 namespace vk::server {
 
@@ -82,7 +84,10 @@ GameServer::GameServer(const ServerSettings& settings, Logger& logger) : setting
   logger.Info(std::string("database ") + database->Kind() + " at " + DescribeDatabase(settings.database) +
               ", schema version " + std::to_string(Database::schemaVersion));
 
-  highscores = std::make_unique<HighscorePage>(*database, logger, settings.maxMapId);
+  // With other processes on the database, nothing is cached until the watch on their changes is up.
+  tables = std::make_unique<TableCache>(!database->Shared());
+  database->WatchTables(*tables);
+  highscores = std::make_unique<HighscorePage>(*database, *tables, logger, settings.maxMapId);
   accounts = std::make_unique<AccountPage>(*database, *hasher, *words, settings.limits, logger);
 
   HttpServer::Limits limits;
@@ -119,7 +124,12 @@ bool GameServer::Run() {
   return true;
 }
 
-void GameServer::Stop() { http->Stop(); }
+void GameServer::Stop() {
+  // Sign-ups and sign-ins still waiting for a password hash are answered 503 rather than holding
+  // the stop for a hash time each.
+  hasher->Stop();
+  http->Stop();
+}
 
 HttpServer::Answer GameServer::Answer(const HttpServer::Request& request) {
   const bool highscorePage = request.path == highscorePath;
@@ -153,6 +163,8 @@ HttpServer::Answer GameServer::HandleForm(const HttpServer::Request& request, bo
     const std::string& action = form.Require(FieldNames::serverAction);
     page = Payload::Success(accountPage ? accounts->Answer(action, form, request.remoteAddress)
                                         : highscores->Answer(action, form));
+  } catch (const StoppingError&) {
+    throw;  // answered 503 by the transport: the request may be sent again
   } catch (const RequestError& refusal) {
     page = Payload::Failure(refusal.what());
   } catch (const DatabaseError& error) {

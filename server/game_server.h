@@ -14,6 +14,7 @@ class HighscorePage;
 class NickWordList;
 class PasswordHasher;
 class SecretCheck;
+class TableCache;
 
 // Thrown when the server cannot start: the database, the TLS files, the word list or the
 // listen address. The message is for the operator.
@@ -56,6 +57,8 @@ private:
   std::unique_ptr<SecretCheck> secretCheck;
   std::unique_ptr<PasswordHasher> hasher;
   std::unique_ptr<NickWordList> words;
+  // Before the database: its watch thread tells the cache of changes until the database goes.
+  std::unique_ptr<TableCache> tables;
   std::unique_ptr<Database> database;
   std::unique_ptr<HighscorePage> highscores;
   std::unique_ptr<AccountPage> accounts;

@@ -8,6 +8,7 @@
 #include "server/input_rules.h"
 #include "server/logger.h"
 #include "server/session_token.h"
+#include "server/table_cache.h"
 
 namespace vk::server {
 
@@ -26,8 +27,8 @@ std::int64_t IntegerField(const Form& form, std::string_view name, std::int64_t 
 
 }  // namespace
 
-HighscorePage::HighscorePage(Database& database, Logger& logger, std::int32_t maxMapId)
-    : database(database), logger(logger), maxMapId(maxMapId) {}
+HighscorePage::HighscorePage(Database& database, TableCache& tables, Logger& logger, std::int32_t maxMapId)
+    : database(database), tables(tables), logger(logger), maxMapId(maxMapId) {}
 
 std::string HighscorePage::Answer(std::string_view action, const Form& form) {
   if (action == "getHighscore") {
@@ -73,6 +74,8 @@ std::string HighscorePage::Post(const Form& form) {
   }
 
   const bool improved = database.PostScore(userId, mapId, physics, value);
+  // Committed by now: whoever asks for the table next reads it anew.
+  if (improved) tables.Invalidate(mapId, physics);
   if (logger.Enabled(LogLevel::Debug))
     logger.Debug("user " + std::to_string(userId) + " posted " + std::to_string(value) + " ms on map " +
                  std::to_string(mapId) + "/" + std::to_string(physics) + (improved ? ", a new best" : ", no better"));
@@ -80,6 +83,8 @@ std::string HighscorePage::Post(const Form& form) {
 }
 
 std::string HighscorePage::Table(std::int32_t mapId, int physics) {
+  TableCache::Lookup cached = tables.Find(mapId, physics);
+  if (cached.table) return std::move(*cached.table);
   std::string table;
   int place = 0;
   for (const Database::ScoreRow& row : database.TopScores(mapId, physics, tableRows)) {
@@ -87,6 +92,7 @@ std::string HighscorePage::Table(std::int32_t mapId, int physics) {
     table.append(std::to_string(row.value)).push_back('\t');
     table.append(row.nick).push_back('\n');
   }
+  tables.Fill(mapId, physics, cached.ticket, table);
   return table;
 }
 

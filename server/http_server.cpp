@@ -20,6 +20,7 @@
 #include <unordered_set>
 
 #include "server/logger.h"
+#include "server/stopping_error.h"
 
 namespace vk::server {
 
@@ -193,12 +194,15 @@ private:
     asio::post(*server.pool, [self = this->shared_from_this(), request = std::move(*request)]() mutable {
       // On a worker thread: only the handler and the stop flag are touched here.
       Answer answer;
+      const Answer stoppingAnswer{503, "text/plain; charset=utf-8", "The server is stopping, please try again.\n", {}};
       if (self->server.stopRequested) {
-        answer.status = 503;
-        answer.body = "The server is stopping, please try again.\n";
+        answer = stoppingAnswer;
       } else {
         try {
           answer = self->server.handler(request);
+        } catch (const StoppingError&) {
+          // The handler's work had not started when the stop came: nothing was done for it.
+          answer = stoppingAnswer;
         } catch (const std::exception& failure) {
           self->server.logger.Error(std::string("unexpected failure while answering a request: ") + failure.what());
           answer = Answer{500, "text/plain; charset=utf-8", "", {}};

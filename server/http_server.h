@@ -27,8 +27,9 @@ class Logger;
 //   - connections in total and per client address have a limit; one past it is answered 503
 //     at once and closed.
 // Stop ends serving within the stop grace whatever clients do: the listener closes, idle and
-// half-read connections are closed, answers being computed are still written, and whatever is
-// still open when the grace ends is cut.
+// half-read connections are closed, requests whose work has not started are answered 503 (also
+// those the handler gives up on with StoppingError), answers being computed are still written,
+// and whatever is still open when the grace ends is cut.
 class HttpServer {
 public:
   struct Limits {
@@ -58,7 +59,8 @@ public:
     std::vector<std::pair<std::string, std::string>> headers;
   };
 
-  // Runs on a worker thread; an exception becomes an empty 500 answer and a log line.
+  // Runs on a worker thread; a StoppingError becomes a 503 answer, any other exception an empty
+  // 500 answer and a log line.
   using Handler = std::function<Answer(const Request&)>;
 
   // With a certificate and key (PEM files) it serves HTTPS; throws std::runtime_error when they

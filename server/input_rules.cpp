@@ -2,6 +2,7 @@
 
 #include "server/form.h"
 #include "server/nick_word_list.h"
+#include "server/payload.h"
 
 namespace vk::server {
 
@@ -113,24 +114,34 @@ std::optional<std::string> InputRules::CheckEmail(std::string_view email) {
   return std::nullopt;
 }
 
-std::string InputRules::NormalizeEmail(std::string_view email) { return NickKey(email); }
+std::string InputRules::NormalizeEmail(std::string_view email) {
+  std::string key(email);
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return key;
+}
 
 std::optional<std::string> InputRules::CheckNick(std::string_view nick, const NickWordList& words) {
   if (nick.empty()) return "Nick cannot be empty";
   if (nick.size() > maxNickLength) return "Nick is too long (at most 24 characters)";
+  // The game's own check leaves 7-bit ASCII without '*'. Its input never types control
+  // characters, and a tab or a line feed in a nick would forge rows of every table it is in.
   for (char c : nick) {
     const auto u = static_cast<unsigned char>(c);
     if (u < 0x20 || u > 0x7E || c == '*') return "Nick can't contain special symbols";
   }
-  if (nick.front() == ' ' || nick.back() == ' ') return "Nick can't start or end with a blank";
-  // The game cuts answers at the first marker; a nick holding one would break every table
-  // it is listed in.
-  if (nick.find("<!--") != std::string_view::npos) return "Nick can't contain special symbols";
+  // The game cuts answers at the first end marker: a nick holding one would cut short every
+  // table it is listed in.
+  if (nick.find(Payload::endMarker) != std::string_view::npos) return "Nick can't contain special symbols";
   if (words.Matches(nick)) return "This nick is not allowed";
   return std::nullopt;
 }
 
 std::string InputRules::NickKey(std::string_view nick) {
+  // Blanks at the ends are allowed (the game keeps them) but do not make another nick: " Joe"
+  // would look like "Joe" in every table.
+  const std::size_t first = nick.find_first_not_of(' ');
+  nick = first == std::string_view::npos ? std::string_view() : nick.substr(first, nick.find_last_not_of(' ') - first + 1);
   std::string key(nick);
   for (char& c : key)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -24,10 +24,11 @@ public:
   // The e-mail as stored and looked up: ASCII letters in lower case, so the same address typed
   // with other capitals finds the same account.
   static std::string NormalizeEmail(std::string_view email);
-  // Printable 7-bit ASCII without '*' (what the game's own cleaning leaves), no blank at either
-  // end, nothing that looks like a payload marker, and no word of the list.
+  // What the game's own check accepts: 7-bit ASCII without '*' and no word of the list; of that,
+  // at most 24 characters, none a control character, and no payload end marker.
   static std::optional<std::string> CheckNick(std::string_view nick, const NickWordList& words);
-  // ASCII letters in lower case: two nicks that differ only in capitals are the same nick.
+  // ASCII letters in lower case, blanks at the ends dropped: two nicks that differ only in those
+  // are the same nick.
   static std::string NickKey(std::string_view nick);
   static std::optional<std::string> CheckPassword(std::string_view password);
   // Exactly four ASCII digits.

@@ -5,17 +5,30 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "server/stopping_error.h"
+
 namespace vk::server {
 
 class PasswordHasher::Slot {
 public:
-  explicit Slot(std::counting_semaphore<1024>& slots) : slots(slots) { slots.acquire(); }
-  ~Slot() { slots.release(); }
+  explicit Slot(PasswordHasher& hasher) : hasher(hasher) {
+    std::unique_lock lock(hasher.mutex);
+    hasher.slotFreed.wait(lock, [&] { return hasher.freeSlots > 0 || hasher.stopping; });
+    if (hasher.stopping) throw StoppingError();
+    --hasher.freeSlots;
+  }
+  ~Slot() {
+    {
+      std::lock_guard lock(hasher.mutex);
+      ++hasher.freeSlots;
+    }
+    hasher.slotFreed.notify_one();
+  }
   Slot(const Slot&) = delete;
   Slot& operator=(const Slot&) = delete;
 
 private:
-  std::counting_semaphore<1024>& slots;
+  PasswordHasher& hasher;
 };
 
 std::optional<PasswordCost> ParsePasswordCost(std::string_view text) {
@@ -27,7 +40,7 @@ std::optional<PasswordCost> ParsePasswordCost(std::string_view text) {
 }
 
 PasswordHasher::PasswordHasher(PasswordCost cost, int concurrentHashes)
-    : slots(std::clamp(concurrentHashes, 1, 1024)) {
+    : freeSlots(std::clamp(concurrentHashes, 1, 1024)) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium cannot be initialised");
   switch (cost) {
     case PasswordCost::Minimum:
@@ -52,7 +65,7 @@ PasswordHasher::PasswordHasher(PasswordCost cost, int concurrentHashes)
 
 std::string PasswordHasher::Hash(std::string_view password) {
   char out[crypto_pwhash_STRBYTES];
-  Slot slot(slots);
+  Slot slot(*this);
   if (crypto_pwhash_str_alg(out, password.data(), password.size(), opsLimit, memLimit,
                             crypto_pwhash_ALG_ARGON2ID13) != 0)
     throw std::runtime_error("not enough memory to hash a password");
@@ -62,7 +75,7 @@ std::string PasswordHasher::Hash(std::string_view password) {
 bool PasswordHasher::Verify(std::string_view stored, std::string_view password) {
   // crypto_pwhash_str_verify wants a NUL-terminated hash text.
   const std::string hash(stored);
-  Slot slot(slots);
+  Slot slot(*this);
   return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
@@ -71,6 +84,14 @@ void PasswordHasher::VerifyNothing(std::string_view password) { Verify(dummyHash
 bool PasswordHasher::NeedsRehash(std::string_view stored) const {
   const std::string hash(stored);
   return crypto_pwhash_str_needs_rehash(hash.c_str(), opsLimit, memLimit) != 0;
+}
+
+void PasswordHasher::Stop() {
+  {
+    std::lock_guard lock(mutex);
+    stopping = true;
+  }
+  slotFreed.notify_all();
 }
 
 }  // namespace vk::server

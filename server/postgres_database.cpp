@@ -1,10 +1,15 @@
 #include "server/postgres_database.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -179,7 +184,84 @@ std::string Text(std::int64_t value) { return std::to_string(value); }
 
 }  // namespace
 
-PostgresDatabase::PostgresDatabase(const std::string& url, int connections) {
+// A session of its own that LISTENs for the tables other processes change and tells the watcher,
+// on a thread of its own. A lost session is reopened every second; the watcher hears of the gap.
+class PostgresDatabase::TableWatch {
+public:
+  TableWatch(std::string url, TableWatcher& watcher)
+      : url(std::move(url)), watcher(watcher), wake(eventfd(0, EFD_CLOEXEC)), thread([this] { Run(); }) {}
+  ~TableWatch() {
+    stop = true;
+    const std::uint64_t one = 1;
+    if (wake >= 0 && write(wake, &one, sizeof one) < 0) {
+      // Without the wake-up the thread still sees the flag within its poll timeout.
+    }
+    thread.join();
+    if (wake >= 0) close(wake);
+  }
+  TableWatch(const TableWatch&) = delete;
+  TableWatch& operator=(const TableWatch&) = delete;
+
+private:
+  void Run() {
+    while (!stop) {
+      PGconn* session = PQconnectdb(url.c_str());
+      if (session != nullptr && PQstatus(session) == CONNECTION_OK) {
+        PGresult* listen = PQexec(session, "LISTEN vk_score_table");
+        const bool listening = PQresultStatus(listen) == PGRES_COMMAND_OK;
+        PQclear(listen);
+        if (listening) {
+          watcher.WatchRestored();
+          Listen(session);
+          watcher.WatchLost();
+        }
+      }
+      PQfinish(session);
+      Wait(-1, 1000);
+    }
+  }
+
+  // Until the session breaks or the watch stops.
+  void Listen(PGconn* session) {
+    while (!stop) {
+      if (PQconsumeInput(session) == 0) return;
+      while (PGnotify* note = PQnotifies(session)) {
+        Tell(note->extra);
+        PQfreemem(note);
+      }
+      if (PQstatus(session) != CONNECTION_OK) return;
+      Wait(PQsocket(session), 1000);
+    }
+  }
+
+  // The payload is "mapId physics"; anything else drops every table, to be safe.
+  void Tell(std::string_view payload) {
+    std::int32_t mapId = 0;
+    int physics = 0;
+    const char* end = payload.data() + payload.size();
+    auto [afterMap, mapError] = std::from_chars(payload.data(), end, mapId);
+    if (mapError == std::errc() && afterMap != end && *afterMap == ' ') {
+      auto [afterPhysics, physicsError] = std::from_chars(afterMap + 1, end, physics);
+      if (physicsError == std::errc() && afterPhysics == end) return watcher.TableChanged(mapId, physics);
+    }
+    watcher.WatchLost();
+    watcher.WatchRestored();
+  }
+
+  // Until the socket (when given) has bytes, the watch stops, or the time passes.
+  void Wait(int socket, int milliseconds) {
+    pollfd waits[2] = {{wake, POLLIN, 0}, {socket, POLLIN, 0}};
+    poll(waits, socket >= 0 ? 2 : 1, milliseconds);
+  }
+
+  std::string url;
+  TableWatcher& watcher;
+  std::atomic<bool> stop{false};
+  int wake;
+  std::thread thread;
+};
+
+PostgresDatabase::PostgresDatabase(const std::string& url, int connections) : url(url) {
   auto first = std::make_unique<Connection>(url);
   Migrate(*first);
   pool.Add(std::move(first));
@@ -187,6 +269,10 @@ PostgresDatabase::PostgresDatabase(const std::string& url, int connections) {
 }
 
 PostgresDatabase::~PostgresDatabase() = default;
+
+void PostgresDatabase::WatchTables(TableWatcher& watcher) {
+  if (!watch) watch = std::make_unique<TableWatch>(url, watcher);
+}
 
 void PostgresDatabase::Migrate(Connection& connection) {
   try {
@@ -325,14 +411,19 @@ std::optional<std::int64_t> PostgresDatabase::FindTokenOwner(const std::string& 
 bool PostgresDatabase::PostScore(std::int64_t userId, std::int32_t mapId, int physics, std::int32_t value) {
   auto connection = pool.Acquire();
   connection->EnsureOpen();
-  // One statement: the upsert is atomic however many processes post to the same table.
+  // One statement: the upsert is atomic however many processes post to the same table. A post
+  // that changed the table tells every process watching (TableWatch), on commit.
   const Result result = connection->Run(R"sql(
-    INSERT INTO "Vellimorsk_MOB_Score" (user_id, map_id, physics, value, posted)
-    VALUES ($1, $2, $3, $4, nextval('"Vellimorsk_MOB_Score_posted"'))
-    ON CONFLICT (user_id, map_id, physics) DO UPDATE SET value = excluded.value, posted = excluded.posted
-    WHERE excluded.value < "Vellimorsk_MOB_Score".value)sql",
-                                        {Text(userId), Text(mapId), Text(physics), Text(value)});
-  return result.Affected() > 0;
+    WITH changed AS (
+      INSERT INTO "Vellimorsk_MOB_Score" (user_id, map_id, physics, value, posted)
+      VALUES ($1, $2, $3, $4, nextval('"Vellimorsk_MOB_Score_posted"'))
+      ON CONFLICT (user_id, map_id, physics) DO UPDATE SET value = excluded.value, posted = excluded.posted
+      WHERE excluded.value < "Vellimorsk_MOB_Score".value
+      RETURNING 1)
+    SELECT pg_notify('vk_score_table', $5) FROM changed)sql",
+                                        {Text(userId), Text(mapId), Text(physics), Text(value),
+                                         Text(mapId) + ' ' + Text(physics)});
+  return result.Rows() > 0;
 }
 
 std::int64_t PostgresDatabase::CountAttempt(const std::vector<AttemptLimit>& limits, std::int64_t now,

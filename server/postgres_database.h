@@ -36,15 +36,22 @@ public:
   bool PostScore(std::int64_t userId, std::int32_t mapId, int physics, std::int32_t value) override;
   std::vector<ScoreRow> TopScores(std::int32_t mapId, int physics, int limit) override;
 
+  bool Shared() const override { return true; }
+  void WatchTables(TableWatcher& watcher) override;
+
 private:
   class Connection;
   class Result;
   class Transaction;
+  class TableWatch;
 
   void Migrate(Connection& connection);
 
+  std::string url;
   ConnectionPool<Connection> pool;
   std::atomic<std::uint64_t> attempts{0};
+  // Last, so that it stops before the pool goes.
+  std::unique_ptr<TableWatch> watch;
 };
 
 }  // namespace vk::server

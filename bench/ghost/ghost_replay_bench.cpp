@@ -17,6 +17,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "game/car/car_data_folder.h"
+#include "game/config/app_wiring.h"
 #include "game/garage/skin_library.h"
 #include "game/ghost/ghost.h"
 #include "game/persistence/storage.h"
@@ -42,8 +43,12 @@ class World {
   explicit World(bool withGhost) {
     std::string pattern = (std::filesystem::temp_directory_path() / "vk-ghost-bench-XXXXXX").string();
     root = ::mkdtemp(pattern.data());
-    Storage::SetStore(std::make_unique<engine::MemoryPreferenceStore>());
-    Storage::SetFolders(root / "user", root / "packed");
+    AppWiring::Options options;
+    options.userData = root / "user";
+    options.packed = root / "packed";
+    options.store = std::make_unique<engine::MemoryPreferenceStore>();
+    options.online = false;
+    wiring = std::make_unique<AppWiring>(std::move(options));
     std::filesystem::path file = root / "packed" / (GhostFile::GetFileName(true, "BenchDA") + ".bin");
     engine::FileSystem::CreateFolders(file.parent_path());
     engine::FileSystem::WriteBytesAtomically(file, LongRun().ToBytes());
@@ -60,9 +65,7 @@ class World {
   ~World() {
     runtime->Scenes().DestroyAll();
     runtime.reset();
-    SkinLibrary::Clear();
-    Storage::SetStore(nullptr);
-    Storage::SetFolders({}, {});
+    wiring.reset();
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
   }
@@ -73,6 +76,7 @@ class World {
     if (!replay) ghost->Stop();
   }
   std::filesystem::path root;
+  std::unique_ptr<AppWiring> wiring;
   std::vector<CarInfo> cars;
   std::unique_ptr<engine::Runtime> runtime;
   Ghost* ghost = nullptr;

@@ -176,6 +176,7 @@ void RunFrames(benchmark::State& state, Runtime& runtime, Window& window, const 
 }
 
 void BM_FoggedSceneWith50Texts(benchmark::State& state) {
+  Font::Defaults fonts(Folders::PackedFolder());
   Runtime runtime;
   std::unique_ptr<Window> window = OpenWindow(state);
   if (!window) return;
@@ -195,6 +196,7 @@ double ProcessCpuSeconds() {
 
 // The demo as `vellimorsk demo` shows it, after its title has slid in and the car has begun to drift.
 void BM_DemoFrame(benchmark::State& state) {
+  Font::Defaults fonts(Folders::PackedFolder());
   Runtime runtime;
   std::unique_ptr<Window> window = OpenWindow(state);
   if (!window) return;
@@ -313,10 +315,11 @@ int RouteFrames() {
 BENCHMARK(BM_RouteDrive)->DenseRange(0, 3)->Iterations(RouteFrames())->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_50TextsOnly(benchmark::State& state) {
+  Font::Defaults fonts(Folders::PackedFolder());
+  RenderSettings::Scope look;
   Runtime runtime;
   std::unique_ptr<Window> window = OpenWindow(state);
   if (!window) return;
-  RenderSettings::Reset();
   std::vector<Text*> texts = BuildTexts(50);
   RunFrames(state, runtime, *window, texts);
 }
@@ -324,6 +327,7 @@ BENCHMARK(BM_50TextsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The CPU side of the UI for 50 texts: with the cache, and when every text changes every frame.
 void BM_TextGeometry(benchmark::State& state) {
+  Font::Defaults fonts(Folders::PackedFolder());
   Runtime runtime;
   std::vector<Text*> texts = BuildTexts(50);
   Canvas::ForceUpdateCanvases();

@@ -13,7 +13,9 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/canvas.h"
+#include "engine/platform/folders.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "game/ui/axis_input.h"
@@ -63,6 +65,7 @@ struct MenuScreen {
     return vertices;
   }
 
+  engine::Font::Defaults fonts{engine::Folders::PackedFolder()};
   engine::Runtime runtime;
   engine::InputSystem input;
   engine::ManualPointerSource pointers;

@@ -36,7 +36,7 @@ void InputInjector::KeyDown(KeyCode key) {
   e.type = SDL_KEYDOWN;
   e.key.state = SDL_PRESSED;
   e.key.keysym.scancode = ScancodeOf(key);
-  input_.HandleEvent(e);
+  input_.HandleEvent(PlatformEvent(&e));
 }
 
 void InputInjector::KeyUp(KeyCode key) {
@@ -44,7 +44,7 @@ void InputInjector::KeyUp(KeyCode key) {
   e.type = SDL_KEYUP;
   e.key.state = SDL_RELEASED;
   e.key.keysym.scancode = ScancodeOf(key);
-  input_.HandleEvent(e);
+  input_.HandleEvent(PlatformEvent(&e));
 }
 
 void InputInjector::MoveMouse(Vector2 position) {
@@ -53,7 +53,7 @@ void InputInjector::MoveMouse(Vector2 position) {
   e.type = SDL_MOUSEMOTION;
   e.motion.x = static_cast<int>(position.x);
   e.motion.y = WindowY(position.y);
-  input_.HandleEvent(e);
+  input_.HandleEvent(PlatformEvent(&e));
 }
 
 void InputInjector::MouseButton(int button, bool down) {
@@ -65,7 +65,7 @@ void InputInjector::MouseButton(int button, bool down) {
   e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
   e.button.x = static_cast<int>(mouse_.x);
   e.button.y = WindowY(mouse_.y);
-  input_.HandleEvent(e);
+  input_.HandleEvent(PlatformEvent(&e));
 }
 
 void InputInjector::Touch(int finger, TouchPhase phase, Vector2 position) {
@@ -78,14 +78,14 @@ void InputInjector::Touch(int finger, TouchPhase phase, Vector2 position) {
     case TouchPhase::Canceled:
       e.type = SDL_WINDOWEVENT;
       e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-      input_.HandleEvent(e);
+      input_.HandleEvent(PlatformEvent(&e));
       return;
   }
   e.tfinger.touchId = kScriptTouchDevice;
   e.tfinger.fingerId = finger;
   e.tfinger.x = position.x / static_cast<float>(Screen::Width());
   e.tfinger.y = 1.0f - position.y / static_cast<float>(Screen::Height());
-  input_.HandleEvent(e);
+  input_.HandleEvent(PlatformEvent(&e));
 }
 
 void InputInjector::Text(std::string_view utf8) {
@@ -98,7 +98,7 @@ void InputInjector::Text(std::string_view utf8) {
     e.type = SDL_TEXTINPUT;
     std::memcpy(e.text.text, utf8.data(), n);
     e.text.text[n] = '\0';
-    input_.HandleEvent(e);
+    input_.HandleEvent(PlatformEvent(&e));
     utf8.remove_prefix(n);
   }
 }

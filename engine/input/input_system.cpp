@@ -11,6 +11,12 @@
 #include "engine/core/time.h"
 
 namespace vk::engine {
+
+struct InputSystem::EventQueue {
+  std::vector<SDL_Event> queued;
+  std::vector<SDL_Event> applying;
+};
+
 namespace {
 
 // The mouse acting as a finger (when the mapping asks) is tracked under this touch device id, which no
@@ -66,7 +72,7 @@ void InputSystem::ButtonState::Release() {
 InputSystem::InputSystem() : InputSystem(InputMapping::Defaults(), Options{}) {}
 
 InputSystem::InputSystem(InputMapping mapping, Options options)
-    : previous_(current_), mapping_(std::move(mapping)), options_(options) {
+    : previous_(current_), mapping_(std::move(mapping)), options_(options), events_(std::make_unique<EventQueue>()) {
   current_ = this;
   touches_.reserve(10);
   tracks_.reserve(10);
@@ -105,25 +111,23 @@ InputSystem::~InputSystem() {
 
 void InputSystem::PollInput() {
   EnsureFrame();
-  if (queued_.empty()) return;
+  if (events_->queued.empty()) return;
   // Handlers may queue more; those wait for the frame after.
-  applying_.swap(queued_);
-  for (const SDL_Event& event : applying_) Apply(event);
-  applying_.clear();
-}
-
-void InputSystem::HandleEvent(const SDL_Event& event) {
-  EnsureFrame();
-  Apply(event);
+  events_->applying.swap(events_->queued);
+  for (const SDL_Event& event : events_->applying) Apply(PlatformEvent(&event));
+  events_->applying.clear();
 }
 
 int InputSystem::TouchDeviceCount() { return SDL_GetNumTouchDevices(); }
 
 void InputSystem::HandleEvent(const PlatformEvent& event) {
-  HandleEvent(*static_cast<const SDL_Event*>(event.Native()));
+  EnsureFrame();
+  Apply(event);
 }
 
-void InputSystem::QueueEvent(const SDL_Event& event) { queued_.push_back(event); }
+void InputSystem::QueueEvent(const PlatformEvent& event) {
+  events_->queued.push_back(*static_cast<const SDL_Event*>(event.Native()));
+}
 
 void InputSystem::EnsureFrame() {
   int64_t frame = Time::FrameCount();
@@ -315,7 +319,8 @@ void InputSystem::TouchUp(int64_t device, int64_t finger, Vector2 position) {
   }
 }
 
-void InputSystem::Apply(const SDL_Event& event) {
+void InputSystem::Apply(const PlatformEvent& platformEvent) {
+  const SDL_Event& event = *static_cast<const SDL_Event*>(platformEvent.Native());
   switch (event.type) {
     case SDL_KEYDOWN: {
       SDL_Scancode code = event.key.keysym.scancode;

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,8 +25,6 @@
 #include "engine/input/key_code.h"
 #include "engine/input/touch.h"
 #include "engine/scene/runtime.h"
-
-union SDL_Event;
 
 namespace vk::engine {
 
@@ -53,11 +52,9 @@ class InputSystem : public IFrameSystem {
 
   void PollInput() override;
   // An event delivered by the window in the current frame.
-  void HandleEvent(const SDL_Event& event);
-  // The same for an event as the window hands it on (what the game wires).
   void HandleEvent(const PlatformEvent& event);
-  // An event for the next frame.
-  void QueueEvent(const SDL_Event& event);
+  // An event for the next frame (copied: the caller's record may go at once).
+  void QueueEvent(const PlatformEvent& event);
   // A device that sends events without being opened through the platform (tests, virtual devices).
   // Instance ids are the ones its events carry. Connecting a known id does nothing.
   void ConnectDevice(int32_t instanceId, bool gamepad);
@@ -128,7 +125,8 @@ class InputSystem : public IFrameSystem {
 
   void EnsureFrame();
   void Advance();
-  void Apply(const SDL_Event& event);
+  struct EventQueue;  // the platform's own event records; only the engine's source sees their type
+  void Apply(const PlatformEvent& event);
   void OpenPlatformDevice(int deviceIndex);
   void ReleaseEverything();
   Device* FindDevice(int32_t id);
@@ -159,8 +157,7 @@ class InputSystem : public IFrameSystem {
   Vector3 acceleration_;
   std::string inputString_;
   bool cursorVisible_ = true;
-  std::vector<SDL_Event> queued_;
-  std::vector<SDL_Event> applying_;
+  std::unique_ptr<EventQueue> events_;
   mutable std::vector<std::string> unknownAxes_;
   std::vector<std::pair<std::string, float>> scriptedAxes_;
 };

@@ -56,6 +56,15 @@ class RenderSettings {
 
   // Back to the defaults (tests and scene loads start from the same look).
   static void Reset();
+  // The defaults while it lives and again when it goes, so a test's or benchmark's scene starts from a
+  // fresh process's look and leaves it so.
+  class Scope {
+   public:
+    Scope() { Reset(); }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+    ~Scope() { Reset(); }
+  };
 
  private:
   static inline Color ambientLight_ = Color(0.55f, 0.6f, 0.7f, 1.0f);

@@ -19,6 +19,8 @@ namespace vk::engine {
 
 namespace {
 
+SDL_Window* Sdl(void* window) { return static_cast<SDL_Window*>(window); }
+
 // Keeps the GL driver (Mesa's *_dri.so and what it pulled in) loaded for the rest of the process once a
 // context has used it. SDL would unload it with the last window; loading it again costs a noticeable
 // pause for every later window (tests make many), and some drivers leave allocations behind when they are
@@ -62,10 +64,10 @@ Window::Window(const Settings& settings) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     throw WindowError("cannot open a window: " + reason);
   }
-  context_ = SDL_GL_CreateContext(window_);
+  context_ = SDL_GL_CreateContext(Sdl(window_));
   if (context_ == nullptr) {
     std::string reason = SDL_GetError();
-    SDL_DestroyWindow(window_);
+    SDL_DestroyWindow(Sdl(window_));
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     throw WindowError("no OpenGL 3.3 core context: " + reason);
   }
@@ -76,12 +78,12 @@ Window::Window(const Settings& settings) {
   } catch (const std::exception& e) {
     GraphicsDevice::ContextDestroyed();
     SDL_GL_DeleteContext(context_);
-    SDL_DestroyWindow(window_);
+    SDL_DestroyWindow(Sdl(window_));
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     throw WindowError(std::string("the renderer cannot start: ") + e.what());
   }
   SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
-  SDL_GL_GetDrawableSize(window_, &width_, &height_);
+  SDL_GL_GetDrawableSize(Sdl(window_), &width_, &height_);
   Screen::SetSize(width_, height_);
   Log::Info("window ", width_, "x", height_, ", OpenGL ", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
 }
@@ -91,7 +93,7 @@ Window::~Window() {
   pipeline_.reset();
   GraphicsDevice::ContextDestroyed();
   if (context_ != nullptr) SDL_GL_DeleteContext(context_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (window_ != nullptr) SDL_DestroyWindow(Sdl(window_));
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -103,7 +105,7 @@ void Window::PollInput() {
       continue;
     }
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-      SDL_GL_GetDrawableSize(window_, &width_, &height_);
+      SDL_GL_GetDrawableSize(Sdl(window_), &width_, &height_);
       Screen::SetSize(width_, height_);
     }
     // A listener may add or remove listeners while events are delivered: call those present now, by id.
@@ -124,7 +126,7 @@ void Window::Render() {
   pipeline_->Render(width_, height_, Color(clear_[0], clear_[1], clear_[2], 1.0f));
   for (auto& draw : draws_) draw();
   ScreenCapture::ProcessPending(width_, height_);
-  SDL_GL_SwapWindow(window_);
+  SDL_GL_SwapWindow(Sdl(window_));
 }
 
 void Window::Run(Runtime& runtime, Window& window) {

@@ -14,8 +14,6 @@
 #include "engine/render/render_pipeline.h"
 #include "engine/scene/runtime.h"
 
-struct SDL_Window;  // opaque here: only engine code that includes SDL itself uses Handle()
-
 namespace vk::engine {
 
 class WindowError : public std::runtime_error {
@@ -64,12 +62,13 @@ class Window : public IFrameSystem {
   // paced to Time::TargetFrameRate when it is set.
   static void Run(Runtime& runtime, Window& window);
 
-  SDL_Window* Handle() const { return window_; }
+  // The platform's own window (an SDL_Window), for engine code that includes the platform itself.
+  void* NativeHandle() const { return window_; }
   // Opens `url` in the system's browser; false when it cannot.
   static bool OpenLink(const std::string& url);
 
  private:
-  SDL_Window* window_ = nullptr;
+  void* window_ = nullptr;   // the SDL_Window
   void* context_ = nullptr;  // the SDL_GLContext
   std::unique_ptr<RenderPipeline> pipeline_;
   int width_ = 0;

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/core/log.h"
 #include "engine/platform/file_system.h"
-#include "engine/platform/folders.h"
 
 namespace vk::engine {
 
@@ -40,17 +40,49 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& path) {
   return std::shared_ptr<Font>(new Font(std::move(face), path.filename().string()));
 }
 
-std::shared_ptr<Font> Font::Default() {
-  static std::shared_ptr<Font> font;
-  if (!font) font = Load(Folders::PackedFolder() / kDefaultFile);
-  return font;
+namespace {
+
+// One face of the defaults: loaded, or the reason it is not.
+struct DefaultFace {
+  std::shared_ptr<Font> font;
+  std::string error;
+
+  void Load(const std::filesystem::path& file) {
+    try {
+      font = Font::Load(file);
+    } catch (const FontError& e) {
+      error = e.what();
+      Log::Error("texts without a font of their own draw nothing: ", error);
+    }
+  }
+  std::shared_ptr<Font> Get() const {
+    if (font) return font;
+    throw FontError(error.empty() ? Font::kNotLoaded : error);
+  }
+};
+
+bool defaultsLive = false;
+DefaultFace regularFace;
+DefaultFace boldFace;
+
+}  // namespace
+
+Font::Defaults::Defaults(const std::filesystem::path& packedFolder) {
+  if (defaultsLive) throw std::logic_error("Font::Defaults: the default fonts are already loaded");
+  defaultsLive = true;
+  regularFace.Load(packedFolder / kDefaultFile);
+  boldFace.Load(packedFolder / kBoldFile);
 }
 
-std::shared_ptr<Font> Font::Bold() {
-  static std::shared_ptr<Font> font;
-  if (!font) font = Load(Folders::PackedFolder() / kBoldFile);
-  return font;
+Font::Defaults::~Defaults() {
+  regularFace = {};
+  boldFace = {};
+  defaultsLive = false;
 }
+
+std::shared_ptr<Font> Font::Default() { return regularFace.Get(); }
+
+std::shared_ptr<Font> Font::Bold() { return boldFace.Get(); }
 
 Font::Font(std::unique_ptr<Face> face, std::string name) : face_(std::move(face)), name_(std::move(name)) {}
 

@@ -43,9 +43,23 @@ class Font {
 
   // Throws FontError when the file cannot be read or is not a font FreeType knows.
   static std::shared_ptr<Font> Load(const std::filesystem::path& path);
-  // The bundled font from the packed folder, loaded once per process; throws FontError when missing.
+  // The bundled faces every text without a font of its own uses, for as long as one of these lives: the
+  // composition root holds one, and so does an engine test that draws text. Made from the folder holding
+  // fonts/ (the packed folder); a face that cannot be read is logged and its use throws that error. Only
+  // one at a time (std::logic_error otherwise).
+  class Defaults {
+   public:
+    explicit Defaults(const std::filesystem::path& packedFolder);
+    Defaults(const Defaults&) = delete;
+    Defaults& operator=(const Defaults&) = delete;
+    ~Defaults();
+  };
+  static constexpr const char* kNotLoaded = "the default fonts are not loaded: nothing wired them (Font::Defaults)";
+
+  // The regular face; throws FontError with kNotLoaded before any Defaults or after it went, and with the
+  // reading error when the file was missing or damaged.
   static std::shared_ptr<Font> Default();
-  // Its bold face, for titles and buttons; loaded once, throws FontError when missing.
+  // Its bold face, for titles and buttons; throws as Default does.
   static std::shared_ptr<Font> Bold();
 
   Font(const Font&) = delete;

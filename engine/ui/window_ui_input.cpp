@@ -11,7 +11,7 @@ WindowUiInput::WindowUiInput(Window& window) : window_(window) {
   listener_ = window.AddEventListener([this](const PlatformEvent& event) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(event.Native());
     int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_.Handle(), &ww, &wh);
+    SDL_GetWindowSize(static_cast<SDL_Window*>(window_.NativeHandle()), &ww, &wh);
     float sx = ww > 0 ? static_cast<float>(window_.Width()) / static_cast<float>(ww) : 1.0f;
     float sy = wh > 0 ? static_cast<float>(window_.Height()) / static_cast<float>(wh) : 1.0f;
     // SDL counts window points from the top left; the UI counts pixels from the bottom left.

@@ -1,6 +1,6 @@
 // The server's input rules over any text (each rule sees the whole input): none crashes, the
-// normalised forms are stable, an accepted e-mail stays accepted once normalised, and a parsed
-// integer prints back to the text it came from.
+// normalised forms are stable, an accepted e-mail stays accepted once normalised, an accepted
+// nick fits in a table row, and a parsed integer prints back to the text it came from.
 
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto nick = InputRules::CheckNick(text, words);
   if (!nick && (text.empty() || text.size() > InputRules::maxNickLength || text.find('*') != std::string_view::npos))
     std::abort();
+  // An accepted nick stays one field of one table row, and cannot cut the answer short.
+  if (!nick) {
+    for (const char c : text)
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) std::abort();
+    if (text.find("<!--END-->") != std::string_view::npos) std::abort();
+  }
   const std::string key = InputRules::NickKey(text);
   if (InputRules::NickKey(key) != key) std::abort();
 

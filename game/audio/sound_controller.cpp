@@ -9,7 +9,6 @@
 #include "engine/scene/transform.h"
 #include "game/audio/sound_bank.h"
 #include "game/progression/preference.h"
-#include "game/ui/interactive_image.h"
 
 namespace vk::game {
 namespace {
@@ -42,11 +41,6 @@ SoundController::~SoundController() {
 }
 
 void SoundController::Awake() {
-  if (instance_ != nullptr && instance_ != this) {
-    engine::Log::Warning("a second sound player was made; the first one stays the game's");
-  } else {
-    instance_ = this;
-  }
   engine::GameObject& music = engine::GameObject::Create("Music", &transform());
   audioSource = &music.AddComponent<engine::AudioSource>();
   audioSource->SetLoop(true);
@@ -58,12 +52,6 @@ void SoundController::Awake() {
   }
   for (size_t i = 0; i < countdown.size(); ++i) {
     if (!countdown[i]) countdown[i] = SoundBank::Get("countdown" + std::to_string(i + 1));
-  }
-  // The interactive images of every screen sound their clicks through the game's player.
-  if (instance_ == this) {
-    InteractiveImage::SetClickSound([] {
-      if (SoundController* player = Instance()) player->PlayClick();
-    });
   }
   if (menuMusic.name.empty() && musics.empty()) {
     menuMusic.name = kMenuPiece;

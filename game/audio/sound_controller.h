@@ -43,8 +43,10 @@ class SoundController : public engine::Behaviour<SoundController> {
   SoundController(const SoundController& other);
   ~SoundController() override;
 
-  // The live sound player of the run, or null before it is made.
+  // The live sound player of the run: the one on the application object, set by whoever makes that
+  // object (GameApp), and null again when it goes. Null before.
   static SoundController* Instance() { return instance_; }
+  static void SetInstance(SoundController* player) { instance_ = player; }
 
   // The music for the scene just loaded: the menu piece, or the next race piece of the cycle. Music
   // already playing the chosen piece goes on undisturbed; with the music off nothing happens.

@@ -5,12 +5,16 @@
 #include "engine/core/log.h"
 #include "engine/platform/folders.h"
 #include "engine/platform/sqlite_preference_store.h"
+#include "engine/render/quality_settings.h"
+#include "engine/render/render_settings.h"
 #include "game/audio/sound_bank.h"
+#include "game/audio/sound_controller.h"
 #include "game/config/app_controller.h"
 #include "game/config/region.h"
 #include "game/config/scene.h"
 #include "game/config/trace_writer.h"
 #include "game/garage/garage_menu.h"
+#include "game/garage/skin_library.h"
 #include "game/online/online_setup.h"
 #include "game/online/plinx_account.h"
 #include "game/online/request.h"
@@ -24,6 +28,7 @@
 #include "game/race/info.h"
 #include "game/race/library.h"
 #include "game/ui/event_controller.h"
+#include "game/ui/interactive_image.h"
 
 namespace vk::game {
 
@@ -37,7 +42,9 @@ AppWiring::AppWiring(Options options) {
     engine::Log::SetLevelFromEnvironment();
     // 2. Clock.
     engine::Clock::Install(options.clock != nullptr ? options.clock : &systemClock_);
-    // 3. Storage.
+    // 3. Default fonts.
+    fonts_.emplace(options.fontFolder.empty() ? engine::Folders::PackedFolder() : options.fontFolder);
+    // 4. Storage.
     userData_ = options.userData.empty() ? engine::Folders::UserDataFolder() : options.userData;
     packed_ = options.packed.empty() ? engine::Folders::PackedFolder() : options.packed;
     if (!options.store) {
@@ -45,9 +52,9 @@ AppWiring::AppWiring(Options options) {
     }
     Storage::SetStore(std::move(options.store));
     Storage::SetFolders(userData_, packed_);
-    // 4. Region.
+    // 5. Region.
     Region::SetMeasureSource([] { return static_cast<Region::MeasureUnit>(Preference::measureUnit); });
-    // 5. Online.
+    // 6. Online.
     if (options.onlineServices) {
       givenOnline_ = true;
       WebServer::Configure(std::move(options.onlineServices->settings));
@@ -56,12 +63,16 @@ AppWiring::AppWiring(Options options) {
     } else if (options.online) {
       OnlineSetup::Wire();
     }
-    // 6. Application services.
+    // 7. Application services.
     services_ = std::make_unique<ProgressionServices>(
         [] {
           if (WebServer::main != nullptr) WebServer::main->AbortAllConnections();
         },
         [] { PlinxAccount::TrySignIn(); });
+    // 8. Click sound.
+    InteractiveImage::SetClickSound([] {
+      if (SoundController* player = SoundController::Instance()) player->PlayClick();
+    });
   } catch (...) {
     Unwire();
     throw;
@@ -71,16 +82,18 @@ AppWiring::AppWiring(Options options) {
 AppWiring::~AppWiring() { Unwire(); }
 
 void AppWiring::Unwire() {
-  // 6.
+  // 8.
+  InteractiveImage::SetClickSound(nullptr);
+  // 7.
   AppController::SetServices(nullptr);
   services_.reset();
-  // 5.
+  // 6.
   PlinxAccount::Reset();
   SignUpData::SetNickWords({});
   Request::SetToast(nullptr);
   if (givenOnline_) WebServer::Configure(OnlineSettings::Make("", ""));
   givenOnline_ = false;
-  // 4.
+  // 5.
   Region::SetMeasureSource(nullptr);
   Region::SetMeasure(Region::MeasureUnit::KM);
   // What the game held in memory from the store and the scenes.
@@ -90,12 +103,18 @@ void AppWiring::Unwire() {
   Preference::Reset();
   Award::ClearAwards();
   SoundBank::Reset();
+  SkinLibrary::Reset();
   GarageMenu::ResetStatics();
   Scene::Reset();
   EventController::ResetStatics();
-  // 3.
+  engine::RenderSettings::Reset();
+  engine::QualitySettings::SetLevel(engine::QualitySettings::kDefaultLevel);
+  engine::QualitySettings::SetResolutionFactor(1.0f);
+  // 4.
   Storage::SetStore(nullptr);
   Storage::SetFolders({}, {});
+  // 3.
+  fonts_.reset();
   // 2.
   engine::Clock::Install(nullptr);
   TraceWriter::SetCurrent(nullptr);

@@ -7,15 +7,19 @@
 // Wire, in this order (each step may use the ones above it):
 //   1. the log level, from VK_LOG_LEVEL
 //   2. the wall clock: the system's, or the one the options give (tests set the date)
-//   3. Storage: the preference store and the user data and packed folders
-//   4. Region: the speed unit follows the measure preference
-//   5. the online services: settings, the nick word list, protected sign-in storage (OnlineSetup)
-//   6. the application services (ProgressionServices) the application object (AppController) reads
-// Unwire, in the reverse order: the application services; the online holders (signed out, no word list,
-// no credential store, no toast; the player's settings stay, as they were read once, settings the options
-// gave go); Region back to kilometres; the race selection and live race objects, the stored profile held
-// in memory (Progress, Preference, awards), the sound clips read or put, the garage's test-drive mark, the
-// scene listeners and the navigation hub; Storage without a store; no clock; the trace writer released.
+//   3. the default fonts (Font::Default, Font::Bold), from the folder the game installs them in
+//   4. Storage: the preference store and the user data and packed folders
+//   5. Region: the speed unit follows the measure preference
+//   6. the online services: settings, the nick word list, protected sign-in storage (OnlineSetup)
+//   7. the application services (ProgressionServices) the application object (AppController) reads
+//   8. the interface's click sound goes to the game's sound player (SoundController::Instance)
+// Unwire, in the reverse order: no click sound; the application services; the online holders (signed
+// out, no word list, no credential store, no toast; the player's settings stay, as they were read once,
+// settings the options gave go); Region back to kilometres; the race selection and live race objects, the
+// stored profile held in memory (Progress, Preference, awards), the sound clips read or put, the car skins
+// loaded, the garage's test-drive mark, the scene listeners, the navigation hub and the world's look
+// (RenderSettings, the quality level); Storage without a store; no default fonts; no clock; the trace
+// writer released.
 
 #include <filesystem>
 #include <memory>
@@ -24,6 +28,7 @@
 #include "engine/platform/clock.h"
 #include "engine/platform/credential_store.h"
 #include "engine/platform/preference_store.h"
+#include "engine/ui/font.h"
 #include "game/config/app_services.h"
 #include "game/online/nick_word_list.h"
 #include "game/online/online_settings.h"
@@ -35,6 +40,7 @@ class AppWiring {
   struct Options {
     std::filesystem::path userData;                   // empty: engine::Folders::UserDataFolder()
     std::filesystem::path packed;                     // empty: engine::Folders::PackedFolder()
+    std::filesystem::path fontFolder;                 // holds fonts/; empty: engine::Folders::PackedFolder()
     std::unique_ptr<engine::IPreferenceStore> store;  // null: the SQLite store in userData
     engine::IClock* clock = nullptr;                  // not owned; null: the system clock
     bool online = true;  // false: no online settings, word list or credential store (tests stay offline)
@@ -69,6 +75,7 @@ class AppWiring {
   std::filesystem::path userData_;
   std::filesystem::path packed_;
   engine::SystemClock systemClock_;
+  std::optional<engine::Font::Defaults> fonts_;
   bool givenOnline_ = false;  // the online settings came from the options, so they go with the wiring
   std::unique_ptr<IAppServices> services_;
   static inline AppWiring* current_ = nullptr;

@@ -210,7 +210,12 @@ GameApp::~GameApp() {
 
 void GameApp::BuildMenuScene() {
   // The menu scene makes the application object when it is the first scene of the process.
-  if (Scene::IsFirstScene()) WebServer::main = engine::Instantiate(*appTemplate_).GetComponent<WebServer>();
+  // Its request manager and sound player become the run's; each clears itself when the object goes.
+  if (Scene::IsFirstScene()) {
+    engine::GameObject& app = engine::Instantiate(*appTemplate_);
+    WebServer::main = app.GetComponent<WebServer>();
+    SoundController::SetInstance(app.GetComponent<SoundController>());
+  }
   if (mainMenu_) {
     MainMenu::BuildScene();
     return;

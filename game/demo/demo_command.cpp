@@ -2,15 +2,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/platform/memory_preference_store.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/screen_capture.h"
 #include "engine/render/window.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/window_ui_input.h"
+#include "game/config/app_wiring.h"
 #include "game/config/command.h"
 #include "game/demo/demo_scene.h"
 
@@ -80,6 +83,11 @@ int RunDemo(const std::vector<std::string>& args) {
     std::fprintf(stderr, "error: %s\n", e.what());
     return 2;
   }
+  // The demo keeps no profile: the process is wired over a store in memory and offline.
+  AppWiring::Options wiringOptions;
+  wiringOptions.store = std::make_unique<engine::MemoryPreferenceStore>();
+  wiringOptions.online = false;
+  AppWiring wiring(std::move(wiringOptions));
   bool picture = !options.screenshot.empty();
   engine::QualitySettings::SetLevel(options.quality);
   engine::Runtime runtime;

@@ -264,7 +264,12 @@ void CarsViewer::ConfirmUpgradeCar() {
 
 void CarsViewer::OpenWorkshop() {
   const CarInfo* car = Car();
-  if (car != nullptr && screens_ != nullptr) screens_->OpenWorkshop(*car);
+  if (car == nullptr) return;
+  if (GarageScreens::showWorkshop) {
+    GarageScreens::showWorkshop(*car);
+  } else if (screens_ != nullptr) {
+    screens_->OpenWorkshop(*car);
+  }
 }
 
 }  // namespace vk::game

@@ -56,6 +56,9 @@ class GarageScreens : public engine::Component {
   void TakeDownStage();
 
   Workshop& OpenWorkshop(const CarInfo& car);
+  // Where the car windows' paint buttons go: the main menu's ShowWorkshop while the menu is up (it owns
+  // the stack); without it, OpenWorkshop on the stack of the window pressed.
+  static inline std::function<void(const CarInfo&)> showWorkshop;
   void ShowToast(const std::string& text) const;
 
   const engine::Template& ConfirmTemplate() const { return *confirm_; }

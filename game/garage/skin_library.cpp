@@ -20,10 +20,9 @@ struct State {
   std::filesystem::path folder;
 };
 
-State& GetState() {
-  static State state;
-  return state;
-}
+State state;
+
+State& GetState() { return state; }
 
 }  // namespace
 
@@ -35,6 +34,11 @@ std::filesystem::path SkinLibrary::Folder() {
 }
 
 void SkinLibrary::Clear() { GetState().skins.clear(); }
+
+void SkinLibrary::Reset() {
+  Clear();
+  GetState().folder.clear();
+}
 
 Skin& SkinLibrary::CurrentSkin(const CarInfo& info) { return Get(info, 0); }
 

@@ -23,8 +23,10 @@ class SkinLibrary {
   // Where model files are read from (default: the packed folder's "car_models").
   static void SetFolder(std::filesystem::path folder);
   static std::filesystem::path Folder();
-  // Forgets every loaded skin (tests).
+  // Forgets every loaded skin, so the next use reads its model again.
   static void Clear();
+  // Forgets the skins and the folder: a fresh process's library (the composition root, on unwiring).
+  static void Reset();
 };
 
 }  // namespace vk::game

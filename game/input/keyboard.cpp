@@ -8,9 +8,14 @@ namespace vk::game {
 using engine::Input;
 using engine::KeyCode;
 
-bool Keyboard::Gas() const { return Input::GetKey(KeyCode::W) || Input::GetAxis(InputAxes::rightTrigger) > 0.0f; }
+// The arrow keys drive as well as W and S: a player who steers with the arrows reaches for them first.
+bool Keyboard::Gas() const {
+  return Input::GetKey(KeyCode::W) || Input::GetKey(KeyCode::UpArrow) || Input::GetAxis(InputAxes::rightTrigger) > 0.0f;
+}
 
-bool Keyboard::Brake() const { return Input::GetKey(KeyCode::S) || Input::GetAxis(InputAxes::leftTrigger) > 0.0f; }
+bool Keyboard::Brake() const {
+  return Input::GetKey(KeyCode::S) || Input::GetKey(KeyCode::DownArrow) || Input::GetAxis(InputAxes::leftTrigger) > 0.0f;
+}
 
 bool Keyboard::HandBrake() const {
   return Input::GetKey(KeyCode::Space) || Input::GetAxis(InputAxes::brakePedal) > 0.0f;

@@ -227,8 +227,10 @@ void MainMenu::Account::LoadHighscore() {
 }
 
 void MainMenu::Account::Logout() {
+  MainMenu* menu = Menu();
   PlinxAccount::LogOut();
   Quit();
+  if (menu != nullptr) menu->RefreshAccountCorner();
 }
 
 }  // namespace vk::game

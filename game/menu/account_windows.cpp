@@ -7,6 +7,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_element.h"
 #include "game/config/trace_writer.h"
+#include "game/menu/menu_style.h"
 #include "game/online/account_flow.h"
 #include "game/online/plinx_account.h"
 #include "game/online/sign_up_data.h"
@@ -22,17 +23,6 @@ using engine::TextAnchor;
 using engine::Vector2;
 
 namespace {
-
-// An input's box in the raised-card colour, lighter while it has the focus.
-engine::ColorBlock FieldColors() {
-  engine::ColorBlock colors;
-  colors.normalColor = UiColors::PanelRaised;
-  colors.highlightedColor = UiColors::SecondaryHover;
-  colors.selectedColor = UiColors::SecondaryHover;
-  colors.pressedColor = UiColors::SecondaryPressed;
-  colors.disabledColor = UiColors::Disabled;
-  return colors;
-}
 
 constexpr float kFieldWidth = 760.0f;
 constexpr engine::Color kError{1.0f, 0.45f, 0.42f, 1.0f};
@@ -89,14 +79,8 @@ void InputFieldHolder::Build(engine::Transform& parent, const std::string& name,
   float width = (kFieldWidth - gap * static_cast<float>(inputs - 1)) / static_cast<float>(inputs);
   for (int i = 0; i < inputs; ++i) {
     float x = -kFieldWidth * 0.5f + width * 0.5f + (width + gap) * static_cast<float>(i);
-    GameObject& box = UiStyle::Card(holder.transform(), "Input" + std::to_string(i), {width, 64.0f}, {x, 0.0f});
-    engine::InputField& field = box.AddComponent<engine::InputField>();
-    field.SetColors(FieldColors());
-  field.SetColors(FieldColors());
-    engine::Text& text = UiStyle::Label(box.transform(), "Text", "", UiTextSize::Body, {width - 32.0f, 64.0f},
-                                        {0.0f, 0.0f}, TextAnchor::MiddleLeft, UiColors::Text);
-    field.SetTextComponent(&text);
-    if (password) field.SetContentType(engine::InputField::ContentType::Password);
+    engine::InputField& field =
+        MenuStyle::Input(holder.transform(), "Input" + std::to_string(i), {width, 64.0f}, {x, 0.0f}, password);
     if (inputs > 1) field.SetCharacterLimit(2);
     inputFields.push_back(&field);
   }
@@ -279,7 +263,11 @@ void ResetPasswordWindow::ResetPassword() {
   engine::WeakHandle<ResetPasswordWindow> self = HandleAs<ResetPasswordWindow>();
   AccountFlow::ResetPassword(data, accountHelper.GetOpenLoadingWindow(*controller), [self] {
     TraceWriter::Write("passwordReset", {});
-    if (ResetPasswordWindow* window = self.Get()) window->Quit();
+    ResetPasswordWindow* window = self.Get();
+    if (window == nullptr) return;
+    std::function<void()> done = window->onReset;
+    window->Quit();
+    if (done) done();
   });
 }
 

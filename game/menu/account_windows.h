@@ -98,6 +98,8 @@ class ResetPasswordWindow : public engine::Behaviour<ResetPasswordWindow, Window
 
   ResetPasswordFields resetPasswordFields;
   AccountHelper accountHelper;
+  // Runs once the server has taken the new password (before the window closes).
+  std::function<void()> onReset;
 
  protected:
   void OnCreate() override;

@@ -88,6 +88,10 @@ void MainMenu::Highscore::BuildFace() {
                  TextAnchor::MiddleLeft, UiColors::TextMuted, true);
   UiStyle::Label(header.transform(), "Time", "TIME", UiTextSize::Caption, {240.0f, kRowHeight}, {kTimeX, 0.0f},
                  TextAnchor::MiddleRight, UiColors::TextMuted, true);
+  // Over the rows: why there are none.
+  status = &UiStyle::Label(panel.transform(), "Status", "", UiTextSize::Heading, {kRowWidth, 80.0f}, {0.0f, -40.0f},
+                           TextAnchor::MiddleCenter, UiColors::TextMuted);
+  status->gameObject().SetActive(false);
   returnField = &UiStyle::Button(panel.transform(), "Back", "Back", {300.0f, UiStyle::kButtonHeight},
                                  {-1400.0f * 0.5f + UiStyle::kPadding + 150.0f,
                                   -960.0f * 0.5f + UiStyle::kPadding + UiStyle::kButtonHeight * 0.5f},
@@ -118,6 +122,27 @@ void MainMenu::Highscore::MakeRows() {
 
 void MainMenu::Highscore::OnOpen() {
   if (heading != nullptr) heading->SetText(SectionTitle());
+  ShowStatus("");
+  // A table has nothing else to press: without its back button the keys would have no way out.
+  if (returnField != nullptr) returnField->gameObject().SetActive(true);
+  // The request goes once the table is open: its loading window (and a failure that closes it at once)
+  // then stack over the table, not inside its opening.
+  StartRoutine(FetchWhenOpen());
+}
+
+engine::Routine MainMenu::Highscore::FetchWhenOpen() {
+  engine::WeakHandle<Highscore> self = HandleAs<Highscore>();
+  co_await engine::WaitForEndOfFrame{};
+  if (Highscore* h = self.Get(); h != nullptr && h->IsOpen()) h->Fetch();
+}
+
+void MainMenu::Highscore::ShowStatus(const std::string& text) {
+  if (status == nullptr) return;
+  status->SetText(text);
+  status->gameObject().SetActive(!text.empty());
+}
+
+void MainMenu::Highscore::Fetch() {
   Request::StatusOpener opener;
   if (MainMenu* menu = Menu()) {
     engine::WeakHandle<MainMenu> handle = menu->HandleAs<MainMenu>();
@@ -137,13 +162,18 @@ void MainMenu::Highscore::OnOpen() {
   request.onComplete = [self](const Response& response) {
     if (Highscore* h = self.Get()) h->Show(response);
   };
+  request.onFail = [self] {
+    if (Highscore* h = self.Get()) {
+      h->ShowStatus(unreachable);
+      TraceWriter::Write("highscoreTable", {{"mapId", Info::MapId()}, {"error", unreachable}});
+    }
+  };
   int32_t record = Storage::HasStore() ? Progress::CurrentSection().Record() : 0;
   if (PlinxAccount::isSignedIn && record > 0) {
     ServerHelper::SetAndGetHighscore(std::move(request), Info::MapId(), record);
   } else {
     ServerHelper::GetHighscore(std::move(request), Info::MapId());
   }
-  if (returnField != nullptr) returnField->gameObject().SetActive(IsGame());
 }
 
 void MainMenu::Highscore::Show(const Response& response) {
@@ -174,6 +204,7 @@ void MainMenu::Highscore::Write(const Response& response) {
       }
     }
   }
+  ShowStatus(filled == 0 ? noTimes : "");
   TraceWriter::Write("highscoreTable", {{"mapId", Info::MapId()}, {"rows", filled}, {"own", own}});
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/routine.h"
 #include "engine/scene/template.h"
 #include "game/menu/main_menu.h"
 
@@ -48,7 +49,12 @@ class MainMenu::Highscore : public engine::Behaviour<MainMenu::Highscore, MainMe
   void Show(const Response& response);
   void Write(const Response& response);
 
+  // The line over an empty table.
+  static constexpr const char* noTimes = "No times on this section yet";
+  static constexpr const char* unreachable = "The highscores cannot be reached right now";
+
   bool highscoreTableLoaded = false;
+  engine::Text* status = nullptr;
   engine::Transform* container = nullptr;
   StyledButton* returnField = nullptr;
   engine::Text* heading = nullptr;
@@ -60,6 +66,9 @@ class MainMenu::Highscore : public engine::Behaviour<MainMenu::Highscore, MainMe
 
  private:
   void BuildFace();
+  void Fetch();
+  engine::Routine FetchWhenOpen();
+  void ShowStatus(const std::string& text);
   void MakeRows();
   bool built_ = false;
 };

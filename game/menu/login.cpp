@@ -8,7 +8,9 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/config/trace_writer.h"
 #include "game/menu/menu_style.h"
+#include "game/online/account_flow.h"
 #include "game/online/nick_word_list.h"
 #include "game/online/plinx_account.h"
 #include "game/race/stock.h"
@@ -22,17 +24,6 @@ using engine::TextAnchor;
 
 namespace {
 
-// An input's box in the raised-card colour, lighter while it has the focus.
-engine::ColorBlock FieldColors() {
-  engine::ColorBlock colors;
-  colors.normalColor = UiColors::PanelRaised;
-  colors.highlightedColor = UiColors::SecondaryHover;
-  colors.selectedColor = UiColors::SecondaryHover;
-  colors.pressedColor = UiColors::SecondaryPressed;
-  colors.disabledColor = UiColors::Disabled;
-  return colors;
-}
-
 std::optional<std::vector<std::string>>& WordStore() {
   static std::optional<std::vector<std::string>> words;
   return words;
@@ -41,17 +32,10 @@ std::optional<std::vector<std::string>>& WordStore() {
 bool Letter(const std::u32string& text, size_t at) { return NickWordList::IsLetter(text[at]); }
 
 engine::InputField& Field(engine::Transform& panel, const std::string& name, const std::string& caption, float y,
-                          bool password) {
-  UiStyle::Label(panel, name + "Caption", caption, UiTextSize::Caption, {760.0f, 32.0f}, {0.0f, y + 52.0f},
-                 TextAnchor::MiddleLeft, UiColors::TextMuted, true);
-  GameObject& box = UiStyle::Card(panel, name, {760.0f, 64.0f}, {0.0f, y});
-  engine::InputField& field = box.AddComponent<engine::InputField>();
-  field.SetColors(FieldColors());
-  engine::Text& text = UiStyle::Label(box.transform(), "Text", "", UiTextSize::Body, {728.0f, 64.0f}, {0.0f, 0.0f},
-                                      TextAnchor::MiddleLeft, UiColors::Text);
-  field.SetTextComponent(&text);
-  if (password) field.SetContentType(engine::InputField::ContentType::Password);
-  return field;
+                          bool password, engine::Text*& captionText) {
+  captionText = &UiStyle::Label(panel, name + "Caption", caption, UiTextSize::Caption, {760.0f, 32.0f},
+                                {0.0f, y + 52.0f}, TextAnchor::MiddleLeft, UiColors::TextMuted, true);
+  return MenuStyle::Input(panel, name, {760.0f, 64.0f}, {0.0f, y}, password);
 }
 
 }  // namespace
@@ -105,8 +89,8 @@ void MainMenu::Login::OnCreate() {
   engine::Transform& p = panel.transform();
   title = &UiStyle::Label(p, "Title", "Sing In/Up", UiTextSize::Title, {800.0f, 80.0f}, {0.0f, 240.0f},
                           TextAnchor::MiddleLeft, UiColors::Text, true);
-  loginField = &Field(p, "Login", "Login", 100.0f, false);
-  passwordField = &Field(p, "Password", "Password", -60.0f, true);
+  loginField = &Field(p, "Login", "E-mail", 100.0f, false, loginCaption);
+  passwordField = &Field(p, "Password", "Password", -60.0f, true, passwordCaption);
   loginField->OnEndEdit().AddListener([this](const std::string&) { OnEndEdit(*loginField); });
   StyledButton& apply = UiStyle::Button(p, "Apply", "Apply", {380.0f, UiStyle::kButtonHeight}, {0.0f, -220.0f},
                                         UiButtonKind::Primary, UiIcon::Check);
@@ -114,25 +98,67 @@ void MainMenu::Login::OnCreate() {
 }
 
 void MainMenu::Login::SetValues(bool changing) {
+  bool wasChanging = changingPassword;
   changingPassword = changing;
   if (title != nullptr) title->SetText(changing ? "Change Password" : "Sing In/Up");
+  // Signing in takes the account's e-mail; a new password belongs to the signed-in nick.
+  if (loginCaption != nullptr) loginCaption->SetText(changing ? "Nick" : "E-mail");
+  if (passwordCaption != nullptr) passwordCaption->SetText(changing ? "New password" : "Password");
   if (loginField != nullptr) {
     loginField->SetReadOnly(changing);
-    if (changing) loginField->SetText(PlinxAccount::nick);
+    if (changing) {
+      loginField->SetText(PlinxAccount::nick);
+    } else if (wasChanging) {
+      loginField->SetText("");
+    }
   }
+  if (passwordField != nullptr) passwordField->SetText("");
 }
 
 void MainMenu::Login::Validate(engine::InputField& input) { input.SetText(Filter(input.GetText(), Words())); }
 
-void MainMenu::Login::Apply() {
+bool MainMenu::Login::Check() {
   MainMenu* menu = Menu();
   std::string login = loginField != nullptr ? loginField->GetText() : "";
   std::string password = passwordField != nullptr ? passwordField->GetText() : "";
   if (login.empty() || password.empty()) {
     if (menu != nullptr) menu->ShowCommunique("Please fill all fields");
-  } else if (NickWordList::Decode(login).size() <= 2) {
-    if (menu != nullptr) menu->ShowCommunique("Login is to short");
+    return false;
   }
+  if (NickWordList::Decode(login).size() <= 2) {
+    if (menu != nullptr) menu->ShowCommunique("Login is to short");
+    return false;
+  }
+  return true;
+}
+
+void MainMenu::Login::Apply() {
+  if (!Check()) return;
+  MainMenu* menu = Menu();
+  if (menu == nullptr) return;
+  engine::WeakHandle<Login> self = HandleAs<Login>();
+  std::string password = passwordField->GetText();
+  if (changingPassword) {
+    // The server takes a new password only with the account's birth date: the reset window asks for it,
+    // the rest filled in.
+    menu->ShowResetPasswordWindow(PlinxAccount::email, password, [self] {
+      if (Login* form = self.Get()) form->Quit();
+    });
+    return;
+  }
+  // The menu's loading window shows while the request runs; a refusal comes back as its text in a toast.
+  engine::WeakHandle<MainMenu> owner = menu->HandleAs<MainMenu>();
+  AccountFlow::SignIn(
+      loginField->GetText(), password,
+      [owner]() -> engine::WeakHandle<IConnectionController> {
+        if (MainMenu* m = owner.Get()) return m->OpenConnectionStatus();
+        return {};
+      },
+      [self, owner] {
+        TraceWriter::Write("signedIn", {{"nick", PlinxAccount::nick}});
+        if (Login* form = self.Get()) form->Quit();
+        if (MainMenu* m = owner.Get()) m->RefreshAccountCorner();
+      });
 }
 
 }  // namespace vk::game

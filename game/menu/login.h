@@ -1,8 +1,10 @@
 #pragma once
-// A two-field form (login name and password) that only checks locally: the login name is filtered
-// against the forbidden words of data/words/login_words.txt when its editing ends, and the apply button
-// reports empty or too short entries in the menu's message window. It sends nothing; the account
-// windows talk to the server.
+// A two-field form (login name and password). The login name is filtered against the forbidden words of
+// data/words/login_words.txt when its editing ends, and the apply button reports empty or too short
+// entries in the menu's message window. Past those checks apply signs in with the e-mail and password
+// (the menu's loading window while it runs, the server's refusal as a toast), or, in password mode,
+// opens the password reset with the new password filled in. The account corner's menu opens it in
+// password mode.
 
 #include <string>
 #include <string_view>
@@ -29,6 +31,8 @@ class MainMenu::Login : public engine::Behaviour<MainMenu::Login, MainMenu::Wind
   void OnEndEdit(engine::InputField& input) { Validate(input); }
   void Validate(engine::InputField& input);
   void Apply();
+  // The local checks of apply: false (and the message shown) for an empty field or a short name.
+  bool Check();
 
   // The text a login name becomes: "" when a forbidden word stands in it, else the lower-case text
   // without characters that have no ASCII form (and without question marks).
@@ -39,6 +43,8 @@ class MainMenu::Login : public engine::Behaviour<MainMenu::Login, MainMenu::Wind
 
   bool changingPassword = false;
   engine::Text* title = nullptr;
+  engine::Text* loginCaption = nullptr;
+  engine::Text* passwordCaption = nullptr;
   engine::InputField* loginField = nullptr;
   engine::InputField* passwordField = nullptr;
 

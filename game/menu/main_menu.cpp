@@ -25,6 +25,7 @@
 #include "game/config/trace_writer.h"
 #include "game/garage/garage_screens.h"
 #include "game/menu/account.h"
+#include "game/menu/account_menu.h"
 #include "game/menu/account_windows.h"
 #include "game/menu/highscore.h"
 #include "game/menu/login.h"
@@ -63,6 +64,7 @@ struct MainMenu::Templates {
   engine::Template loading = LoadingWindow::BuildTemplate();
   engine::Template signIn = SignInWindow::BuildTemplate();
   engine::Template login = Login::BuildTemplate();
+  engine::Template accountItems = AccountMenuItems::BuildTemplate();
   engine::Template medalsContainer = BuildMedalsContainer();
   engine::Template medalContainer = BuildMedalContainer();
   engine::Template timeRecordContainer = BuildTimeRecordContainer();
@@ -159,6 +161,8 @@ MainMenu& MainMenu::BuildScene() {
   menu.templates_ = std::make_unique<Templates>();
   menu.BuildWindows();
   instance_ = &menu;
+  MainMenu* self = &menu;
+  GarageScreens::showWorkshop = [self](const CarInfo& car) { self->ShowWorkshop(car); };
   return menu;
 }
 
@@ -167,6 +171,9 @@ void MainMenu::BuildWindows() {
   windowsController = std::make_unique<WindowsController>(this, &windows, &ui_->Blocker(), true);
   windowsController->SetName("MainMenu");
   mainWindow = &Main::Build(windows, *this, dailyRewardsText);
+  // The account corner: the nick or a sign-in prompt, top right of the main window.
+  mainWindow->account =
+      &AccountMenu::Build(mainWindow->transform(), templates_->signIn, templates_->accountItems, templates_->loading);
   communiqueWindow = &Communique::Build(windows);
   highscoreWindow = &Highscore::Build(windows);
   optionsWindow = &Options::Build(windows);
@@ -204,6 +211,7 @@ void MainMenu::BeginScene() {
     Quality::Set();
   }
   windowsController->Open(*mainWindow);
+  if (mainWindow->account != nullptr) mainWindow->account->Begin(*canvas);
   if (firstScene) {
     int32_t runs = services != nullptr ? services->ReadRunId() : 0;
     if (runs == 0) {
@@ -264,11 +272,15 @@ void MainMenu::HearSelection() {
 }
 
 void MainMenu::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  if (instance_ == this) {
+    instance_ = nullptr;
+    GarageScreens::showWorkshop = nullptr;
+  }
   if (loginController) {
     loginController->Dispose();
     loginController.reset();
   }
+  endedLogins_.clear();
 }
 
 // --- goals and the map selection -------------------------------------------------------------------
@@ -564,29 +576,75 @@ void MainMenu::ShowAccountWindow(bool mapEnd) {
   ShowLoginWindow();
 }
 
-void MainMenu::ShowLoginWindow() {
-  if (loginController) return;  // one sign-in flow at a time
+WindowsController* MainMenu::OpenLoginFlow() {
+  if (loginController) return nullptr;  // one sign-in flow at a time
   returnObject->gameObject().SetActive(false);
+  loginEnded_ = false;
   loginController = std::make_unique<WindowsController>(this, canvas, &ui_->Blocker(), false);
   loginController->SetName("MainMenu.Login");
-  loginController->GetEvents().onOpen = [](game::Window& w) { EventController::SwitchPage(&w.gameObject()); };
-  SignInWindow& signIn = loginController->Create<SignInWindow>(templates_->signIn);
-  signIn.accountHelper.loadingWindow = &templates_->loading;
-  signIn.accountHelper.SetOnClose([this] {
-    EventController::Resume();
-    if (game::Window* top = windowsController->LastWindow()) {
-      SwitchNavigation(*top);
-      returnObject->gameObject().SetActive(windowsController->IsReturnable());
-    }
-    mainWindow->RefreshAccount();
-    // The flow's controller goes once its windows are gone (its close runs inside them).
-    StartRoutine(DropLogin());
+  loginController->SetEvents({
+      [](game::Window& w) { EventController::SwitchPage(&w.gameObject()); },
+      // A flow can also end by its last window closing alone (a reset of its own).
+      [this](game::Window&) {
+        if (loginController && loginController->IsEmpty()) EndLoginFlow();
+      },
   });
+  return loginController.get();
+}
+
+void MainMenu::ShowLoginWindow() {
+  WindowsController* flow = OpenLoginFlow();
+  if (flow == nullptr) return;
+  SignInWindow& signIn = flow->Create<SignInWindow>(templates_->signIn);
+  signIn.accountHelper.loadingWindow = &templates_->loading;
+  signIn.accountHelper.SetOnClose([this] { EndLoginFlow(); });
+}
+
+void MainMenu::ShowResetPasswordWindow(const std::string& email, const std::string& password,
+                                       std::function<void()> onReset) {
+  WindowsController* flow = OpenLoginFlow();
+  if (flow == nullptr) return;
+  auto& reset = flow->Create<ResetPasswordWindow>(ResetPasswordWindow::Template());
+  reset.accountHelper.loadingWindow = &templates_->loading;
+  reset.resetPasswordFields.email.SetText(email);
+  reset.resetPasswordFields.password.SetText(password);
+  reset.resetPasswordFields.confirmPassword.SetText(password);
+  reset.onReset = std::move(onReset);
+}
+
+MainMenu::Login& MainMenu::ShowLoginForm(bool changingPassword) {
+  auto& form = windowsController->Create<Login>(templates_->login);
+  form.SetValues(changingPassword);
+  return form;
+}
+
+void MainMenu::ShowWorkshop(const CarInfo& car) { GarageScreens::For(*windowsController).OpenWorkshop(car); }
+
+void MainMenu::EndLoginFlow() {
+  if (loginEnded_) return;  // the last window's close and the flow's own close both report the end
+  loginEnded_ = true;
+  EventController::Resume();
+  RestoreNavigation();
+  RefreshAccountCorner();
+  // The flow's controller goes once its windows are gone (its close runs inside them).
+  endedLogins_.push_back(std::move(loginController));
+  StartRoutine(DropLogin());
+}
+
+void MainMenu::RefreshAccountCorner() {
+  if (mainWindow->account != nullptr) mainWindow->account->UpdateMenu();
+}
+
+void MainMenu::RestoreNavigation() {
+  if (game::Window* top = windowsController->LastWindow()) {
+    SwitchNavigation(*top);
+    returnObject->gameObject().SetActive(windowsController->IsReturnable() && !top->IsPopup());
+  }
 }
 
 engine::Routine MainMenu::DropLogin() {
   co_await engine::WaitForEndOfFrame{};
-  loginController.reset();
+  endedLogins_.clear();
 }
 
 game::Window& MainMenu::CreateWindow(const engine::Template& windowTemplate) {
@@ -607,6 +665,12 @@ void MainMenu::ShowCommunique(const std::string& text) {
 }
 
 void MainMenu::Return() {
+  // The account corner's windows float over the main window: going back closes them first.
+  if (mainWindow->account != nullptr && mainWindow->account->HasOpenWindow()) {
+    UiSounds::Play(UiSound::Back);
+    mainWindow->account->OnClick();
+    return;
+  }
   // The sign-in flow floats over the menu: going back leaves it first, one window at a time.
   if (loginController && !loginController->IsEmpty()) {
     UiSounds::Play(UiSound::Back);

@@ -38,6 +38,7 @@ class Transform;
 namespace vk::game {
 
 class IMouseController;
+class CarInfo;
 class PointersController;
 class StyledButton;
 class Tile;
@@ -103,6 +104,17 @@ class MainMenu : public engine::Behaviour<MainMenu>, public IConnectionControlle
   void ShowGraphicWindow();
   void ShowAccountWindow(bool mapEnd);
   void ShowLoginWindow();
+  // The login form: signing in (`changingPassword` false) or a new password for the signed-in account.
+  Login& ShowLoginForm(bool changingPassword);
+  // A password reset of its own over the menu, its fields filled in; `onReset` runs once the server has
+  // taken the new password.
+  void ShowResetPasswordWindow(const std::string& email, const std::string& password, std::function<void()> onReset);
+  // Repaints a car: the workshop window on the menu's stack, showing `car`.
+  void ShowWorkshop(const CarInfo& car);
+  // The keys and the return button follow the top window again (a floating window has closed).
+  void RestoreNavigation();
+  // The account corner shows the account as it is now (a sign-in or sign-out made elsewhere).
+  void RefreshAccountCorner();
   game::Window& CreateWindow(const engine::Template& windowTemplate);
   void WindowShow(game::Window& window);
   ConfirmDialog& ShowConfirmDialog(ConfirmDialog::Data data);
@@ -172,6 +184,10 @@ class MainMenu : public engine::Behaviour<MainMenu>, public IConnectionControlle
   void ChooseCar(game::MapType direction);
   void TraceSelection() const;
   engine::Routine DropLogin();
+  // Opens the sign-in flow's own stack (one at a time); null when one is open.
+  WindowsController* OpenLoginFlow();
+  void EndLoginFlow();
+  bool loginEnded_ = true;
 
   static inline MainMenu* instance_ = nullptr;
 
@@ -182,6 +198,7 @@ class MainMenu : public engine::Behaviour<MainMenu>, public IConnectionControlle
   engine::Text* dailyRewardsText = nullptr;
   std::unique_ptr<WindowsController> windowsController;
   std::unique_ptr<WindowsController> loginController;
+  std::vector<std::unique_ptr<WindowsController>> endedLogins_;  // gone a frame after their flow ended
   Communique* communiqueWindow = nullptr;
   Loading* loadingWindow_ = nullptr;
   std::map<std::string, engine::WeakHandle<game::Window>> kept_;

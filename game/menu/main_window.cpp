@@ -7,6 +7,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_element.h"
 #include "game/config/trace_writer.h"
+#include "game/menu/account_menu.h"
 #include "game/menu/menu_style.h"
 #include "game/online/plinx_account.h"
 #include "game/progression/exp.h"
@@ -63,14 +64,6 @@ MainMenu::Main& MainMenu::Main::Build(engine::Transform& windows, MainMenu& menu
   main.optionsButton->OnClick().AddListener([m] { m->ShowOptions(); });
   main.quitButton->OnClick().AddListener([m] { m->Quit(); });
 
-  // The account corner, top right: the nick or a sign-in prompt.
-  main.accountButton = &UiStyle::Button(r, "Account", "Sign In", {380.0f, 76.0f}, {0.0f, 0.0f}, UiButtonKind::Secondary,
-                                        UiIcon::ChevronRight);
-  engine::RectTransform* corner = main.accountButton->gameObject().GetComponent<engine::RectTransform>();
-  corner->SetAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
-  corner->SetAnchoredPosition({-230.0f, -70.0f});
-  main.accountButton->OnClick().AddListener([m] { m->ShowAccountWindow(false); });
-
   // The player's card, bottom right: level, cash and the daily rewards left.
   GameObject& card = UiStyle::Panel(r, "Player", {560.0f, 170.0f}, {-320.0f, 125.0f}, {1.0f, 0.0f});
   main.levelText = &UiStyle::Label(card.transform(), "Level", "", UiTextSize::Heading, {480.0f, 56.0f}, {0.0f, 30.0f},
@@ -90,10 +83,15 @@ engine::GameObject* MainMenu::Main::BeginningImage() const {
 void MainMenu::Main::OnResume() { Refresh(); }
 
 void MainMenu::Main::RefreshAccount() {
-  if (accountButton != nullptr && accountButton->Label() != nullptr) {
-    accountButton->Label()->SetText(PlinxAccount::isSignedIn && !PlinxAccount::nick.empty() ? PlinxAccount::nick
-                                                                                              : "Sign In");
-  }
+  if (account != nullptr) account->ShowLabel();
+}
+
+// The corner's windows belong to the main window: they go when it goes out of sight.
+void MainMenu::Main::OnSuspend() {
+  if (account != nullptr) account->CloseWindows();
+}
+void MainMenu::Main::OnClose() {
+  if (account != nullptr) account->CloseWindows();
 }
 
 void MainMenu::Main::Refresh() {

@@ -16,6 +16,7 @@ class Text;
 
 namespace vk::game {
 
+class AccountMenu;
 class StyledButton;
 
 class MainMenu::Main : public engine::Behaviour<MainMenu::Main, MainMenu::Window> {
@@ -32,7 +33,7 @@ class MainMenu::Main : public engine::Behaviour<MainMenu::Main, MainMenu::Window
   StyledButton* freeRideButton = nullptr;
   StyledButton* optionsButton = nullptr;
   StyledButton* quitButton = nullptr;
-  StyledButton* accountButton = nullptr;
+  AccountMenu* account = nullptr;  // the account corner, top right (the menu adds it)
   engine::Text* levelText = nullptr;
   engine::GameObject* BeginningImage() const override;
   // The account corner's label: the nick, or "Sign In".
@@ -41,6 +42,8 @@ class MainMenu::Main : public engine::Behaviour<MainMenu::Main, MainMenu::Window
  protected:
   void OnOpen() override;
   void OnResume() override;
+  void OnSuspend() override;
+  void OnClose() override;
 
  private:
   void Refresh();

@@ -7,11 +7,13 @@
 #include "engine/scene/clone_map.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_element.h"
 #include "game/race/stock.h"
+#include "game/ui/event_controller.h"
 #include "game/ui/tile.h"
 #include "game/ui/ui_style.h"
 
@@ -85,6 +87,53 @@ void TileFocus::OnDisable() {
 }
 
 void TileFocus::RemapReferences(const engine::CloneMap& map) { ring = map.Remap(ring); }
+
+bool FieldFocus::Focused() const {
+  if (field == nullptr) return false;
+  engine::Selectable::State state = field->CurrentState();
+  return field->IsFocused() || field->IsSelected() || state == engine::Selectable::State::Highlighted ||
+         state == engine::Selectable::State::Pressed;
+}
+
+void FieldFocus::OnPointerDown(engine::PointerEventData& data) {
+  if (!data.synthetic) EventController::SwitchImage(gameObject());
+}
+
+void FieldFocus::LateUpdate() {
+  bool shown = Focused();
+  if (ring != nullptr && ring->ActiveSelf() != shown) ring->SetActive(shown);
+}
+
+void FieldFocus::OnDisable() {
+  if (ring != nullptr) ring->SetActive(false);
+}
+
+void FieldFocus::RemapReferences(const engine::CloneMap& map) {
+  field = map.Remap(field);
+  ring = map.Remap(ring);
+}
+
+engine::InputField& MenuStyle::Input(engine::Transform& parent, const std::string& name, Vector2 size,
+                                     Vector2 position, bool password) {
+  GameObject& box = UiStyle::Card(parent, name, size, position);
+  engine::InputField& field = box.AddComponent<engine::InputField>();
+  // The box lightens under the focus; the ring makes the focus plain from across the room.
+  engine::ColorBlock colors;
+  colors.normalColor = UiColors::PanelRaised;
+  colors.highlightedColor = UiColors::SecondaryHover;
+  colors.selectedColor = UiColors::SecondaryHover;
+  colors.pressedColor = UiColors::SecondaryPressed;
+  colors.disabledColor = UiColors::Disabled;
+  field.SetColors(colors);
+  engine::Text& text = UiStyle::Label(box.transform(), "Text", "", UiTextSize::Body, {size.x - 32.0f, size.y},
+                                      {0.0f, 0.0f}, engine::TextAnchor::MiddleLeft, UiColors::Text);
+  field.SetTextComponent(&text);
+  if (password) field.SetContentType(engine::InputField::ContentType::Password);
+  FieldFocus& focus = box.AddComponent<FieldFocus>();
+  focus.field = &field;
+  focus.ring = &Ring(box.transform());
+  return field;
+}
 
 GameObject& MenuStyle::Frame(engine::Transform& root, const std::string& title, const std::string& subtitle,
                              Vector2 size, Vector2 position) {

@@ -14,6 +14,7 @@
 
 namespace vk::engine {
 class GameObject;
+class InputField;
 class RawImage;
 class Text;
 class Texture;
@@ -51,6 +52,25 @@ class TileFocus : public engine::Behaviour<TileFocus>,
   void OnDisable() override;
 };
 
+// The focus ring of a text input: shown while the pointer or the keyboard selection is on it and while it
+// takes typing, so a focused field looks like a focused button.
+class FieldFocus : public engine::Behaviour<FieldFocus>, public engine::IPointerDownHandler {
+ public:
+  FieldFocus() = default;
+  FieldFocus(const FieldFocus& other) : Behaviour(other), field(other.field), ring(other.ring) {}
+  engine::InputField* field = nullptr;
+  engine::GameObject* ring = nullptr;
+  // Whether the field has the focus now.
+  bool Focused() const;
+  // A press takes the keys' selection along, so only the pressed field shows the ring.
+  void OnPointerDown(engine::PointerEventData& data) override;
+  void RemapReferences(const engine::CloneMap& map) override;
+
+ protected:
+  void LateUpdate() override;
+  void OnDisable() override;
+};
+
 struct MenuColors {
   static constexpr engine::Color Medal[4] = {
       {0.804f, 0.498f, 0.196f, 1.0f},  // bronze
@@ -78,6 +98,9 @@ class MenuStyle {
   // A text tile of an option screen: the value's name on a card.
   static Tile& ValueTile(engine::Transform& parent, const std::string& name, const std::string& label,
                          engine::Vector2 size, engine::Vector2 position, std::function<void()> press);
+  // A text input on a raised card with its focus ring; `password` masks what is typed.
+  static engine::InputField& Input(engine::Transform& parent, const std::string& name, engine::Vector2 size,
+                                   engine::Vector2 position, bool password = false);
   // Whether a tile takes presses, and switching it, also for tiles of list pages not shown yet (their
   // components wake only when the page first shows).
   static bool TileEnabled(const Tile& tile);

@@ -7,7 +7,9 @@
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/execute_events.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/config/trace_writer.h"
@@ -67,8 +69,57 @@ void AxisInput::Begin(const std::string& h, const std::string& v, const std::str
   cancel = AxisController(c, true);
 }
 
+namespace {
+
+// The text input the player is typing into, or null.
+engine::InputField* TypingField() {
+  engine::EventSystem* events = engine::EventSystem::Current();
+  engine::GameObject* selected = events != nullptr ? events->CurrentSelected() : nullptr;
+  if (selected == nullptr || !selected->ActiveInHierarchy()) return nullptr;
+  engine::InputField* field = selected->GetComponent<engine::InputField>();
+  return field != nullptr && field->IsFocused() ? field : nullptr;
+}
+
+// This frame's typing into the field: characters, backspace and the caret keys.
+void Type(engine::InputField& field) {
+  std::string text;
+  auto flush = [&] {
+    if (!text.empty()) field.OnTextInput(text);
+    text.clear();
+  };
+  for (char c : engine::Input::InputString()) {
+    if (c == '\b') {
+      flush();
+      field.OnEditKey(engine::EditKey::Backspace);
+    } else if (c != '\n') {
+      text.push_back(c);
+    }
+  }
+  flush();
+  using engine::KeyCode;
+  const std::pair<KeyCode, engine::EditKey> keys[] = {{KeyCode::LeftArrow, engine::EditKey::Left},
+                                                      {KeyCode::RightArrow, engine::EditKey::Right},
+                                                      {KeyCode::Home, engine::EditKey::Home},
+                                                      {KeyCode::End, engine::EditKey::End},
+                                                      {KeyCode::Delete, engine::EditKey::Delete}};
+  for (const auto& [key, edit] : keys) {
+    if (engine::Input::GetKeyDown(key)) field.OnEditKey(edit);
+  }
+}
+
+}  // namespace
+
 void AxisInput::Update() {
   if (blockade != 0) return;
+  // While a field takes typing, letters and arrows edit it; Return or the back key ends the edit, and
+  // the keys navigate again.
+  if (engine::InputField* typing = TypingField()) {
+    Type(*typing);
+    bool submitted = submit.HasInput() != 0;
+    bool cancelled = cancel.HasInput() != 0;
+    if (submitted || cancelled) typing->DeactivateInputField();
+    return;
+  }
   if (int h = horizontal.HasInput(); h != 0) {
     HorizontalAxis(h);
   } else if (int v = vertical.HasInput(); v != 0) {

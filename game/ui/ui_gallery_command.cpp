@@ -1,10 +1,13 @@
 // `vellimorsk ui-gallery [--pose]` with the run options: the UI framework's showcase and flows.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/platform/memory_preference_store.h"
 #include "engine/render/window.h"
+#include "game/config/app_wiring.h"
 #include "game/config/command.h"
 #include "game/config/game_app.h"
 #include "game/config/run_options.h"
@@ -21,7 +24,12 @@ int RunUiGallery(const std::vector<std::string>& args) {
     if (arg != "--pose") throw RunOptionsError("unknown option '" + arg + "' for ui-gallery (try --help)");
     pose = true;
   }
-  // The gallery needs no profile: it neither loads nor stores the player's data.
+  // The gallery needs no profile: it neither loads nor stores the player's data, so the process is
+  // wired over a store in memory and offline.
+  AppWiring::Options wiringOptions;
+  wiringOptions.store = std::make_unique<engine::MemoryPreferenceStore>();
+  wiringOptions.online = false;
+  AppWiring wiring(std::move(wiringOptions));
   GameApp app(nullptr, options);
   app.Boot();
   UiGallery::Register(app.Runtime().Scenes(), pose);

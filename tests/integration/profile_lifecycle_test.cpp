@@ -12,6 +12,8 @@
 #include <string>
 
 #include "engine/platform/clock.h"
+#include "engine/ui/font.h"
+#include "game/audio/sound_controller.h"
 #include "game/config/app_wiring.h"
 #include "game/config/game_app.h"
 #include "game/config/region.h"
@@ -117,6 +119,8 @@ TEST(WiredApplication, StartsAndStopsTwiceInOneProcessWithoutStaleState) {
     EXPECT_TRUE(Scene::IsFirstScene());
     EXPECT_EQ(Progress::Cash(), 0);
     EXPECT_TRUE(Award::Awards().empty());
+    EXPECT_EQ(SoundController::Instance(), nullptr);
+    EXPECT_THROW(engine::Font::Default(), engine::FontError) << "no fonts before wiring or after unwiring";
 
     char pattern[] = "/tmp/vk-twice-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -133,6 +137,8 @@ TEST(WiredApplication, StartsAndStopsTwiceInOneProcessWithoutStaleState) {
       GameApp app(&wiring.Services());
       app.Boot();
       EXPECT_EQ(Storage::Get(IntCell::RunId), 0) << "a fresh user folder each run";
+      EXPECT_NE(SoundController::Instance(), nullptr) << "the application object's sound player is the run's";
+      EXPECT_EQ(engine::Font::Default()->Name(), "DejaVuSans.ttf");
       Progress::Pay(-700);
       Award::Add(100, "Stale");
       app.RunHeadless(5, 0.02f);

@@ -346,28 +346,45 @@ TEST_P(StopUnderLoad, StopsWithinTwoSecondsAndKeepsEveryAcknowledgedPost) {
   }
 }
 
-// A stop whose grace ends while answers are still being computed (slow password hashes here):
-// those connections are cut, the answers finish without being written, and the process still
-// exits cleanly.
-TEST(StopWhileAnswering, CutsConnectionsWhoseAnswersOutlastTheGrace) {
+// Before: twelve sign-ups queued for one slow password hash at a time held a stop for about 7 s,
+// each waiting its turn. Now a sign-up whose hash has not started is answered 503 at the stop, the
+// one under way finishes, and every sign-up that was acknowledged is kept.
+TEST(StopWhileAnswering, AnswersQueuedSignUps503AndStopsWithinTwoSeconds) {
   TestWorld& world = TestWorld::Get();
-  auto server = world.StartServer(Backend::Sqlite, {"--password-cost", "moderate", "--password-hashes", "1"});
-  // Twelve sign-ups one hash at a time take several seconds, far past the grace on any machine.
+  const std::string database = world.NewDatabase(Backend::Sqlite);
+  auto server = world.StartServer(Backend::Sqlite, {"--password-cost", "moderate", "--password-hashes", "1"}, database);
   constexpr int kClients = 12;
   std::vector<std::thread> clients;
-  std::atomic<int> answered = 0;
+  std::vector<GameClient::Answer> answers(kClients);
+  std::vector<std::string> nicks(kClients);
   for (int i = 0; i < kClients; ++i) {
+    nicks[i] = "slow" + std::to_string(world.Unique() * 100 + i);
     clients.emplace_back([&, i] {
       GameClient client(world.Origin(*server), secret);
-      const std::string nick = "slow" + std::to_string(world.Unique() * 100 + i);
-      if (client.SignUp(nick + "@example.com", nick, "pw", "0101").status != 0) ++answered;
+      answers[i] = client.SignUp(nicks[i] + "@example.com", nicks[i], "pw", "0101");
     });
   }
   std::this_thread::sleep_for(300ms);
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(server->Stop(), 0) << server->Log();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   for (auto& client : clients) client.join();
-  EXPECT_LT(answered, kClients) << "the grace should have ended before the last hash";
-  EXPECT_NE(server->Log().find("stop: cut"), std::string::npos) << server->Log();
+  EXPECT_LT(seconds, 2.0) << server->Log();
+  RecordProperty("stopMilliseconds", static_cast<int>(seconds * 1000));
+
+  int unavailable = 0;
+  std::vector<int> acknowledged;
+  for (int i = 0; i < kClients; ++i) {
+    if (answers[i].status == 503) ++unavailable;
+    if (GameClient::ParseSignUp(answers[i], nicks[i])) acknowledged.push_back(i);
+  }
+  EXPECT_GT(unavailable, 0) << "queued sign-ups should have been answered 503";
+
+  auto again = world.StartServer(Backend::Sqlite, {"--password-cost", "min"}, database);
+  GameClient client(world.Origin(*again), secret);
+  for (int i : acknowledged)
+    EXPECT_TRUE(GameClient::ParseSignIn(client.SignIn(nicks[i] + "@example.com", "pw")))
+        << "acknowledged sign-up " << nicks[i] << " was lost";
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, StopUnderLoad, testing::Values(Backend::Sqlite, Backend::Postgres),

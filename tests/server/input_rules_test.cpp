@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NickCase{"line\nfeed", "Nick can't contain special symbols"},
                     // A marker in a nick would cut every table it is listed in.
                     NickCase{"<!--END-->", "Nick can't contain special symbols"},
-                    NickCase{" Joe", "Nick can't start or end with a blank"},
+                    NickCase{" Joe", std::nullopt},
                     NickCase{"darn", "This nick is not allowed"}));
 
 TEST(InputRules, NickKeyIgnoresCapitals) { EXPECT_EQ(InputRules::NickKey("SpeedY"), InputRules::NickKey("speedy")); }

@@ -45,7 +45,7 @@ TEST(InputAxes, KeysFeedTheNamedAxes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.comment);
     InputWorld world;
-    for (SDL_Scancode code : c.held) world.input.QueueEvent(KeyEvent(code, true));
+    for (SDL_Scancode code : c.held) world.input.QueueEvent(Platform(KeyEvent(code, true)));
     world.Step();
     EXPECT_FLOAT_EQ(Input::GetAxis(c.axis), c.expected);
   }
@@ -86,7 +86,7 @@ class FakeWindow : public IFrameSystem {
  public:
   explicit FakeWindow(InputSystem& input) : input(input) {}
   void PollInput() override {
-    for (const SDL_Event& event : pending) input.HandleEvent(event);
+    for (const SDL_Event& event : pending) input.HandleEvent(Platform(event));
     pending.clear();
   }
   std::vector<SDL_Event> pending;

@@ -20,7 +20,7 @@ struct InputWorld {
 
   // Queues the events and runs one frame.
   void Step(std::initializer_list<SDL_Event> events = {}) {
-    for (const SDL_Event& event : events) input.QueueEvent(event);
+    for (const SDL_Event& event : events) input.QueueEvent(Platform(event));
     runtime.Frame(0.02f);
   }
 

@@ -17,7 +17,7 @@ class EventPump : public IFrameSystem {
   explicit EventPump(InputSystem& input) : input(input) {}
   void PollInput() override {
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) input.HandleEvent(event);
+    while (SDL_PollEvent(&event) != 0) input.HandleEvent(PlatformEvent(&event));
   }
 
  private:

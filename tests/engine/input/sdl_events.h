@@ -6,7 +6,13 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/platform_event.h"
+
 namespace vk::engine::testing {
+
+// The event as the window hands it on to the input system; valid while `e` lives (a temporary lives to
+// the end of the call it is made in, and QueueEvent copies).
+inline PlatformEvent Platform(const SDL_Event& e) { return PlatformEvent(&e); }
 
 inline SDL_Event KeyEvent(SDL_Scancode code, bool down, bool repeat = false) {
   SDL_Event e{};

@@ -149,7 +149,7 @@ TEST_F(SmokeTest, APausedGameFreezesTheSmoke) {
 }
 
 TEST(RenderSettingsTest, FogFactorAndSunChoice) {
-  RenderSettings::Reset();
+  RenderSettings::Scope look;
   EXPECT_FLOAT_EQ(RenderSettings::FogFactor(1000.0f), 1.0f) << "fog off";
   RenderSettings::SetFog(true);
   RenderSettings::SetFogStartDistance(65);
@@ -176,7 +176,6 @@ TEST(RenderSettingsTest, FogFactorAndSunChoice) {
   Destroy(dim.gameObject());
   runtime.Frame(0.02f);
   EXPECT_EQ(RenderSettings::Sun(), &bright) << "a destroyed sun falls back to the others";
-  RenderSettings::Reset();
 }
 
 }  // namespace

@@ -28,7 +28,6 @@ class GlTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(display_->Ok()) << display_->Error();
-    RenderSettings::Reset();
     // Full resolution, per-pixel light and soft shadows: what a test sets up is drawn as it is.
     QualitySettings::SetLevel(QualitySettings::Count() - 1);
     Window::Settings settings;
@@ -46,7 +45,6 @@ class GlTest : public ::testing::Test {
 
   void TearDown() override {
     if (window) runtime.RemoveSystem(*window);
-    RenderSettings::Reset();
     QualitySettings::SetLevel(QualitySettings::kDefaultLevel);
   }
 
@@ -63,6 +61,7 @@ class GlTest : public ::testing::Test {
   }
 
   static inline VirtualDisplay* display_ = nullptr;
+  RenderSettings::Scope look;  // each test draws from the default look and leaves it
   Runtime runtime;
   std::unique_ptr<Window> window;
   std::shared_ptr<Texture> picture;

@@ -67,7 +67,7 @@ TEST_F(QualitySettingsTest, LevelsAreChosenByIndexOrNameAndSetTheLodScale) {
   EXPECT_EQ(QualitySettings::GetLevel(), 0);
   QualitySettings::SetLevel(99);
   EXPECT_EQ(QualitySettings::GetLevel(), QualitySettings::Count() - 1);
-  RenderSettings::Reset();
+  RenderSettings::Reset();  // the reset a scene load makes, which is what is checked here
   EXPECT_FLOAT_EQ(RenderSettings::LodDistanceScale(), QualitySettings::Current().lodDistanceScale)
       << "a scene's reset keeps the player's level";
 }

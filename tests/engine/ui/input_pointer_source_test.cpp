@@ -28,7 +28,7 @@ class InputPointerSourceTest : public UiTest {
     events->SetPointerSource(&source);
   }
   void Step(std::initializer_list<SDL_Event> sdlEvents = {}) {
-    for (const SDL_Event& e : sdlEvents) input.QueueEvent(e);
+    for (const SDL_Event& e : sdlEvents) input.QueueEvent(Platform(e));
     Frame();
   }
   InputSystem input;

@@ -1,6 +1,7 @@
 // Text layout with the bundled font, and editing in text inputs.
 
 #include "engine/platform/file_system.h"
+#include "engine/platform/folders.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/utf8.h"
@@ -31,6 +32,34 @@ TEST_F(TextTest, TheBundledFontLoadsFromThePackedFolder) {
   EXPECT_EQ(&font->GetGlyph(U'A', 40), &a) << "a glyph is rendered once per size";
   Font::Metrics m = font->GetMetrics(40);
   EXPECT_GT(m.lineHeight, m.ascender);
+}
+
+// The default faces exist only while something loaded them; before and after, asking names the cause.
+TEST(DefaultFontsTest, AreThereOnlyWhileLoadedAndSayWhyNot) {
+  auto errorOf = [] {
+    try {
+      Font::Default();
+    } catch (const FontError& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(errorOf(), Font::kNotLoaded);
+  {
+    Font::Defaults fonts(Folders::PackedFolder());
+    EXPECT_EQ(Font::Default()->Name(), "DejaVuSans.ttf");
+    EXPECT_EQ(Font::Bold()->Name(), "DejaVuSans-Bold.ttf");
+    EXPECT_THROW(Font::Defaults again(Folders::PackedFolder()), std::logic_error);
+    EXPECT_EQ(Font::Default()->Name(), "DejaVuSans.ttf") << "a refused second load leaves the first";
+  }
+  EXPECT_EQ(errorOf(), Font::kNotLoaded);
+  EXPECT_THROW(Font::Bold(), FontError);
+  TempFolder empty;
+  {
+    Font::Defaults fonts(empty.Path());
+    EXPECT_NE(errorOf().find("DejaVuSans.ttf"), std::string::npos) << errorOf();
+  }
+  EXPECT_EQ(errorOf(), Font::kNotLoaded);
 }
 
 TEST_F(TextTest, DamagedFontFilesAreRefusedWithTheirName) {

@@ -1,5 +1,6 @@
 // The canvas drawn with real OpenGL over a camera's picture.
 
+#include "engine/platform/folders.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/raw_image.h"
@@ -12,6 +13,7 @@ namespace {
 
 class UiDrawTest : public GlTest {
  protected:
+  Font::Defaults fonts{Folders::PackedFolder()};
   void SetUp() override {
     GlTest::SetUp();
     GameObject& cam = GameObject::Create("Camera");

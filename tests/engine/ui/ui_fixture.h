@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "engine/core/screen.h"
+#include "engine/platform/folders.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/font.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_element.h"
@@ -45,6 +47,7 @@ class UiTest : public ::testing::Test {
   static Vector2 Screen(Vector2 canvasPoint) { return canvasPoint + Vector2(960, 540); }
   void Frame() { runtime.Frame(0.02f); }
 
+  Font::Defaults fonts{Folders::PackedFolder()};  // texts draw in the bundled faces
   Runtime runtime;
   Canvas* canvas = nullptr;
   CanvasScaler* scaler = nullptr;

@@ -41,6 +41,7 @@ class SoundControllerTest : public testing::StorageFixture {
       SoundBank::Put(name, Silence(name, 1.0f));
     }
     player = &engine::GameObject::Create("App").AddComponent<SoundController>();
+    SoundController::SetInstance(player);  // as the game does for the one on its application object
     Pieces(3);
   }
   void Pieces(int count) {
@@ -73,6 +74,11 @@ TEST_F(SoundControllerTest, IsTheGamesPlayerAndStartsWithTheMenuPiece) {
   EXPECT_EQ(player->CurrentPiece(), "menu");
   EXPECT_TRUE(player->MusicSource().IsPlaying());
   EXPECT_TRUE(player->MusicSource().Loop());
+  engine::GameObject::Create("Other").AddComponent<SoundController>();
+  EXPECT_EQ(SoundController::Instance(), player) << "a player made later does not take over";
+  engine::Destroy(player->gameObject());
+  runtime.Frame(0.02f);
+  EXPECT_EQ(SoundController::Instance(), nullptr) << "the game's player clears itself when it goes";
 }
 
 TEST_F(SoundControllerTest, BackToTheMenuLeavesTheMenuPiecePlaying) {
@@ -189,7 +195,7 @@ TEST_F(SoundControllerTest, AClickedImageOfAnyScreenSoundsTheClick) {
 }
 
 TEST_F(SoundControllerTest, WithoutFilesTheSoundsAreMissingQuietly) {
-  SoundBank::Reset();
+  SoundBank::Reset();  // drops the clips the fixture put: a bank with no files is what is checked
   SoundBank::SetFolder("/nonexistent");
   EXPECT_EQ(SoundBank::Get("click"), nullptr);
   EXPECT_TRUE(SoundBank::Numbered("music_race").empty());

@@ -7,6 +7,7 @@
 #include "game/config/game_app.h"
 #include "game/config/run_options.h"
 #include "game/config/script_reader.h"
+#include "tests/game/config/wired_app.h"
 
 namespace vk::game {
 namespace {
@@ -24,7 +25,9 @@ std::string ReadAll(const std::filesystem::path& p) {
   return s.str();
 }
 
-TEST(ScriptedRunTest, AHeadlessRunLastsUntilTheScriptQuitsAndTracesTheSceneLoad) {
+using ScriptedRunTest = testing::WiredApp;
+
+TEST_F(ScriptedRunTest, AHeadlessRunLastsUntilTheScriptQuitsAndTracesTheSceneLoad) {
   auto script = TempFile("quit.jsonl", "{\"frame\": 3, \"key\": \"Escape\"}\n{\"frame\": 9, \"quit\": true}\n");
   auto trace = TempFile("quit_trace.jsonl", "");
   RunOptions options = RunOptions::Parse({"--headless", "--script", script.string(), "--trace", trace.string()});
@@ -38,7 +41,7 @@ TEST(ScriptedRunTest, AHeadlessRunLastsUntilTheScriptQuitsAndTracesTheSceneLoad)
   EXPECT_EQ(ReadAll(trace), "{\"frame\":1,\"event\":\"scene\",\"name\":\"Menu\",\"index\":0}\n");
 }
 
-TEST(ScriptedRunTest, WithoutAQuitTheRunEndsWhenTheScriptHasPlayedOut) {
+TEST_F(ScriptedRunTest, WithoutAQuitTheRunEndsWhenTheScriptHasPlayedOut) {
   auto script = TempFile("press.jsonl", "{\"frame\": 5, \"key\": \"Return\"}\n");
   RunOptions options = RunOptions::Parse({"--headless", "--script", script.string()});
   GameApp app(nullptr, options);
@@ -47,7 +50,7 @@ TEST(ScriptedRunTest, WithoutAQuitTheRunEndsWhenTheScriptHasPlayedOut) {
   EXPECT_EQ(app.Run().frames, 5);
 }
 
-TEST(ScriptedRunTest, ABadScriptStopsTheRunBeforeItStarts) {
+TEST_F(ScriptedRunTest, ABadScriptStopsTheRunBeforeItStarts) {
   auto script = TempFile("bad.jsonl", "{\"frame\": 2, \"axis\": \"Sideways\", \"value\": 1}\n");
   RunOptions options = RunOptions::Parse({"--headless", "--script", script.string()});
   EXPECT_THROW(GameApp(nullptr, options), ScriptError);

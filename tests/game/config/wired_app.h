@@ -17,13 +17,20 @@
 
 namespace vk::game::testing {
 
+// A fresh temporary folder with packed/ in it (empty path when none can be made).
+inline std::filesystem::path MakeWiredRoot() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vk-wired-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return {};
+  std::filesystem::path root = pattern;
+  std::filesystem::create_directories(root / "packed");
+  return root;
+}
+
 class WiredApp : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vk-wired-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    std::filesystem::create_directories(root / "packed");
+    root = MakeWiredRoot();
+    ASSERT_FALSE(root.empty());
     Wire();
   }
   void TearDown() override {
@@ -60,6 +67,35 @@ class WiredApp : public ::testing::Test {
   engine::SetClock clock{engine::SetClock::Local(2024, 3, 1, 12, 0)};
   engine::MemoryPreferenceStore* store = nullptr;  // owned by Storage; null with the SQLite store
   std::unique_ptr<AppWiring> wiring;
+};
+
+// The same wiring for a stretch of code rather than a whole test: a helper that runs one of several
+// drives or scenes in a test makes one, so each starts from a fresh process's holders and leaves none
+// pointing at what it made. In-memory store, temporary folders, the clock of WiredApp, offline.
+class ScopedWiring {
+ public:
+  ScopedWiring() : root_(MakeWiredRoot()) {
+    AppWiring::Options options;
+    options.userData = root_ / "user";
+    options.packed = root_ / "packed";
+    options.store = std::make_unique<engine::MemoryPreferenceStore>();
+    options.clock = &clock_;
+    options.online = false;
+    wiring_ = std::make_unique<AppWiring>(std::move(options));
+  }
+  ScopedWiring(const ScopedWiring&) = delete;
+  ScopedWiring& operator=(const ScopedWiring&) = delete;
+  ~ScopedWiring() {
+    wiring_.reset();
+    std::error_code error;
+    std::filesystem::remove_all(root_, error);
+  }
+  AppWiring& Wiring() { return *wiring_; }
+
+ private:
+  std::filesystem::path root_;
+  engine::SetClock clock_{engine::SetClock::Local(2024, 3, 1, 12, 0)};
+  std::unique_ptr<AppWiring> wiring_;
 };
 
 }  // namespace vk::game::testing

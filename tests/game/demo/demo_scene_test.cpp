@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/screen.h"
+#include "engine/platform/folders.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/scene/game_object.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/font.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -24,6 +26,7 @@ using engine::Vector3;
 
 class DemoSceneTest : public ::testing::Test {
  protected:
+  engine::Font::Defaults fonts{engine::Folders::PackedFolder()};  // the demo's texts draw in the bundled faces
   void SetUp() override {
     engine::Screen::SetSize(1280, 720);
     scene = DemoScene::Build();

@@ -132,7 +132,7 @@ TEST_F(CarDealTest, TransactionsChangeCashAndLevelsOrNothing) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    Progress::Reset();
+    Progress::Reset();  // each row sets its own cars and cash over an empty profile in memory
     Set(hatch, r.hatchLevel, r.cash);
     Set(coupe, r.coupeOwned ? 0 : -1, r.cash);
     Set(climber, 0, r.cash);  // a car of the other direction never counts for selling
@@ -192,6 +192,7 @@ TEST_F(CarDealTest, PaintStoresColoursThatOutliveASaleAndAReload) {
   EXPECT_EQ(Progress::GetCarSave("Hatch").colors[0], (Color{10, 20, 30, 255}));
   // Sold and bought back: the old paint is there; and it is read back from the stored text.
   ASSERT_TRUE(CarDeal::Sell(hatch, stock).done);
+  // memory forgotten, the store kept: what the next start reads back is under test
   Progress::Reset();
   Progress::LoadCars();
   EXPECT_EQ(Progress::GetCarUpgrade("Hatch"), -1);

@@ -137,7 +137,6 @@ TEST_F(CarModelLoaderTest, EverySkinOfEveryCarAssembles) {
       runtime->Frame(0.02f);
     }
   }
-  SkinLibrary::SetFolder({});
 }
 
 TEST_F(CarModelLoaderTest, DamagedFilesAreRefusedWithTheirName) {

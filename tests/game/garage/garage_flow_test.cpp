@@ -62,12 +62,10 @@ class GarageFlowTest : public testing::ProgressionFixture {
  protected:
   void SetUp() override {
     ProgressionFixture::SetUp();
-    SkinLibrary::Clear();
     Progress::CreateProfile();
   }
   void TearDown() override {
     app.reset();
-    SkinLibrary::Clear();
     ProgressionFixture::TearDown();
   }
 
@@ -290,7 +288,7 @@ TEST_F(GarageFlowTest, TheWorkshopCompletesShortColourListsAndIgnoresExtraColour
   };
   for (const Row& row : {Row{"short", 1}, Row{"long", slots + 3}}) {
     SCOPED_TRACE(row.what);
-    SkinLibrary::Clear();
+    SkinLibrary::Clear();  // the row's workshop opens on a freshly read skin, as in a new run of the game
     Progress::Car record = Progress::GetCarSave("Toreno");
     record.colors.assign(row.stored, Progress::Car::Color{200, 10, 10, 255});
     Progress::SetCarSave("Toreno", record);

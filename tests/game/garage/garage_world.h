@@ -37,7 +37,6 @@ class GarageWorld : public ProgressionFixture {
  protected:
   void SetUp() override {
     ProgressionFixture::SetUp();
-    SkinLibrary::Clear();
     runtime = std::make_unique<engine::Runtime>();
     engine::Time::SetFixedDeltaTime(Engine::fixedDeltaTime);
     physics = std::make_unique<engine::PhysicsWorld>();
@@ -51,7 +50,6 @@ class GarageWorld : public ProgressionFixture {
     runtime->RemoveSystem(*physics);
     physics.reset();
     runtime.reset();
-    SkinLibrary::Clear();
     ProgressionFixture::TearDown();
   }
 

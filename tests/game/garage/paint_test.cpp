@@ -148,7 +148,6 @@ TEST_F(PaintTest, MissingModelFileGivesAStandInThatAssembles) {
   EXPECT_NE(model.body, nullptr);
   EXPECT_FALSE(skin.paintwork.materials.empty());
   EXPECT_THROW(SkinLibrary::Get(info, 9), std::out_of_range);
-  SkinLibrary::SetFolder({});
 }
 
 }  // namespace

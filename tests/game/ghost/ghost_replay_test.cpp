@@ -72,7 +72,6 @@ class GhostReplay : public testing::ProgressionFixture {
     world.reset();
     runtime.reset();
     TraceWriter::SetCurrent(nullptr);
-    SkinLibrary::Clear();
     ProgressionFixture::TearDown();
   }
 

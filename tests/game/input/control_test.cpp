@@ -65,7 +65,7 @@ class ControlTest : public testing::WiredApp {
   // Queues the events, runs one frame (the scenario's own input is all released) and then the
   // controller's per-frame update, as the race controller does after the frame's steps.
   void Frame(std::initializer_list<SDL_Event> events = {}) {
-    for (const SDL_Event& e : events) input.QueueEvent(e);
+    for (const SDL_Event& e : events) input.QueueEvent(engine::testing::Platform(e));
     runner->StepOnce({});
     control->RunUpdate();
   }
@@ -147,7 +147,9 @@ TEST_F(ControlTest, KeyboardPedalsAndSteering) {
   };
   const Case cases[] = {
       {"W is the gas", SDL_SCANCODE_W, true, false, false, 0.0f},
+      {"up arrow is the gas too", SDL_SCANCODE_UP, true, false, false, 0.0f},
       {"S is the brake", SDL_SCANCODE_S, false, true, false, 0.0f},
+      {"down arrow is the brake too", SDL_SCANCODE_DOWN, false, true, false, 0.0f},
       {"Space is the handbrake and presses the brake", SDL_SCANCODE_SPACE, false, true, true, 0.0f},
       {"right arrow steers right", SDL_SCANCODE_RIGHT, false, false, false, 1.0f},
       {"A steers left", SDL_SCANCODE_A, false, false, false, -1.0f},

@@ -12,7 +12,10 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "game/config/trace_writer.h"
+#include "game/menu/account_menu.h"
 #include "game/menu/account_windows.h"
+#include "game/menu/login.h"
+#include "game/menu/main_window.h"
 #include "game/online/nick_word_list.h"
 #include "game/online/online_settings.h"
 #include "game/online/sign_up_data.h"
@@ -73,6 +76,20 @@ class AccountWindowsTest : public MenuTest {
     fields.confirmPassword.SetText(password);
   }
   static std::string Unique(const std::string& stem) { return stem + std::to_string(++counter); }
+  // A new account made through the sign-up window, signed out again.
+  void MakeAccount(MainMenu& menu, const std::string& email, const std::string& nick, const std::string& day,
+                   const std::string& month, const std::string& password) {
+    SignInWindow& first = OpenSignIn(menu);
+    first.OpenSignUpWindow();
+    auto& signUp = dynamic_cast<SignUpWindow&>(*menu.LoginWindows()->LastWindow());
+    signUp.nick.SetText(nick);
+    Fill(signUp.resetPasswordFields, email, day, month, password);
+    signUp.SignUp();
+    ASSERT_TRUE(RunUntil([] { return PlinxAccount::isSignedIn; })) << text.str();
+    Frames(2);
+    PlinxAccount::LogOut();
+    menu.RefreshAccountCorner();
+  }
 
   static inline std::unique_ptr<RealServer> server;
   static inline int counter = 0;
@@ -164,6 +181,58 @@ TEST_F(AccountWindowsTest, AWrongPasswordAndAWrongBirthDateAreToastedAndAResetCl
   EXPECT_NE(text.str().find("\"event\":\"passwordReset\""), std::string::npos);
   signIn.password.SetText("new-one");
   signIn.SignIn();
+  ASSERT_TRUE(RunUntil([] { return PlinxAccount::isSignedIn; })) << text.str();
+}
+
+TEST_F(AccountWindowsTest, TheLoginFormSignsInShowsTheServersRefusalAndChangesThePasswordThroughTheReset) {
+  ReturningPlayer();
+  MainMenu& menu = Boot();
+  std::string email = Unique("vera") + "@example.com";
+  std::string nick = Unique("Vera");
+  MakeAccount(menu, email, nick, "5", "6", "first-one");
+
+  MainMenu::Login& form = menu.ShowLoginForm(false);
+  EXPECT_EQ(form.title->GetText(), "Sing In/Up");
+  form.loginField->SetText(email);
+  form.passwordField->SetText("not-it");
+  form.Apply();
+  ASSERT_TRUE(RunUntil([this] { return Toasted(); })) << text.str();
+  Frames(2);
+  EXPECT_NE(text.str().find("Wrong email or password"), std::string::npos) << text.str();
+  EXPECT_FALSE(PlinxAccount::isSignedIn);
+  EXPECT_EQ(menu.Windows().LastWindow(), &form);
+
+  form.passwordField->SetText("first-one");
+  form.Apply();
+  ASSERT_TRUE(RunUntil([] { return PlinxAccount::isSignedIn; })) << text.str();
+  Frames(2);
+  EXPECT_EQ(PlinxAccount::nick, nick);
+  EXPECT_FALSE(PlinxAccount::token.empty());
+  EXPECT_NE(menu.Windows().LastWindow(), &form);
+  EXPECT_EQ(menu.MainWindow().account->text->GetText(), nick);
+
+  // The password mode shows the nick, read-only; apply asks the reset for the birth date only.
+  MainMenu::Login& change = menu.ShowLoginForm(true);
+  EXPECT_EQ(change.loginField->GetText(), nick);
+  EXPECT_TRUE(change.loginField->ReadOnly());
+  change.passwordField->SetText("second-one");
+  change.Apply();
+  ASSERT_NE(menu.LoginWindows(), nullptr);
+  auto& reset = dynamic_cast<ResetPasswordWindow&>(*menu.LoginWindows()->LastWindow());
+  EXPECT_EQ(reset.resetPasswordFields.email.Text(), email);
+  EXPECT_EQ(reset.resetPasswordFields.password.Text(), "second-one");
+  reset.resetPasswordFields.birthDate.inputFields[0]->SetText("5");
+  reset.resetPasswordFields.birthDate.inputFields[1]->SetText("6");
+  reset.ResetPassword();
+  ASSERT_TRUE(RunUntil([&] { return menu.LoginWindows() == nullptr && menu.Windows().LastWindow() != &change; }))
+      << text.str();
+
+  // The new password is the one that works now.
+  PlinxAccount::LogOut();
+  MainMenu::Login& again = menu.ShowLoginForm(false);
+  again.loginField->SetText(email);
+  again.passwordField->SetText("second-one");
+  again.Apply();
   ASSERT_TRUE(RunUntil([] { return PlinxAccount::isSignedIn; })) << text.str();
 }
 

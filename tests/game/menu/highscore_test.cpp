@@ -120,6 +120,25 @@ TEST_F(HighscoreTest, AnEmptyTableShowsEmptyRowsAndNobodyIsLit) {
     EXPECT_EQ(row.name->GetText(), "");
     EXPECT_NE(row.background->GetColor(), UiColors::Selection);
   }
+  // Said in words over the empty rows.
+  ASSERT_NE(table.status, nullptr);
+  EXPECT_TRUE(table.status->gameObject().ActiveSelf());
+  EXPECT_EQ(table.status->GetText(), MainMenu::Highscore::noTimes);
+}
+
+TEST_F(MenuTest, WithoutTheServerTheTableSaysSoAndGoingBackStillWorks) {
+  ReturningPlayer();
+  // Highscores, the first road, section A; then back to the sections window.
+  std::vector<std::string> trace = Play(R"({"frame": 6, "key": "Down"}
+{"frame": 10, "key": "Return"}
+{"frame": 16, "key": "Return"}
+{"frame": 22, "key": "Return"}
+{"frame": 40, "key": "Escape"}
+{"frame": 50, "quit": true}
+)");
+  EXPECT_TRUE(InOrder(trace, {R"("open","window":"MainMenu.Highscore")",
+                              R"("error":"The highscores cannot be reached right now")", R"("focus","element":"Back")",
+                              R"("close","window":"MainMenu.Highscore")", R"("resume","window":"MainMenu.Section")"}));
 }
 
 }  // namespace

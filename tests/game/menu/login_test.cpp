@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "game/menu/login.h"
@@ -36,15 +38,21 @@ TEST(LoginFilterTest, AForbiddenWordEmptiesTheNameOnlyWhereItStandsApart) {
   for (const Case& c : cases) EXPECT_EQ(MainMenu::Login::Filter(c.typed, words), c.result) << c.typed;
 }
 
-TEST(LoginFilterTest, TheShippedListIsLowerCaseAndHasVariantsWithDigitsAndSymbols) {
+TEST(LoginFilterTest, TheShippedListIsDistinctLowerCaseWithItsPhrasesAndVariants) {
   const std::vector<std::string>& words = MainMenu::Login::Words();
-  ASSERT_GT(words.size(), 300u);
-  size_t other = 0;
+  std::set<std::string> distinct(words.begin(), words.end());
+  EXPECT_EQ(distinct.size(), words.size());
+  EXPECT_EQ(words.size(), 450u);
+  size_t phrases = 0, other = 0;
   for (const std::string& w : words) {
     for (char ch : w) EXPECT_FALSE(ch >= 'A' && ch <= 'Z') << w;
+    if (w.find(' ') != std::string::npos) ++phrases;
     if (w.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos) ++other;
   }
-  EXPECT_GT(other, 50u);
+  EXPECT_EQ(phrases, 9u);
+  EXPECT_EQ(other, 57u);
+  // The written variants are caught as the plain words are.
+  for (const char* name : {"sh1t", "my f*ck", "kill yourself now"}) EXPECT_EQ(MainMenu::Login::Filter(name, words), "");
 }
 
 TEST_F(MenuTest, ApplyReportsEmptyFieldsAndNamesOfTwoLettersOrFewer) {

@@ -196,9 +196,9 @@ TEST_F(MenuTest, EscapeGoesBackWhileTheKeysAreLockedByATouchScheme) {
   control.Change(1);
   ASSERT_TRUE(EventController::Locked());
   // Escape arrives at the start of the next frame, as the platform's events do.
-  app->Input().QueueEvent(engine::testing::KeyEvent(SDL_SCANCODE_ESCAPE, true));
+  app->Input().QueueEvent(engine::testing::Platform(engine::testing::KeyEvent(SDL_SCANCODE_ESCAPE, true)));
   Frames(1);
-  app->Input().QueueEvent(engine::testing::KeyEvent(SDL_SCANCODE_ESCAPE, false));
+  app->Input().QueueEvent(engine::testing::Platform(engine::testing::KeyEvent(SDL_SCANCODE_ESCAPE, false)));
   Frames(1);
   EXPECT_NE(Top<Gameplay>(menu), nullptr);
   // The steering wheel is not offered.
@@ -218,10 +218,10 @@ TEST_F(MenuTest, AnInstalledPointerControllerHearsPressesOutsideTheWidgetsUntilR
   menu.SetPointerController(screen);
   // A press on the open background right of the main window's panels, at the next frame's start.
   auto press = [&] {
-    app->Input().QueueEvent(engine::testing::MouseMotion(1100, 500));
-    app->Input().QueueEvent(engine::testing::MouseButton(SDL_BUTTON_LEFT, true, 1100, 500));
+    app->Input().QueueEvent(engine::testing::Platform(engine::testing::MouseMotion(1100, 500)));
+    app->Input().QueueEvent(engine::testing::Platform(engine::testing::MouseButton(SDL_BUTTON_LEFT, true, 1100, 500)));
     Frames(1);
-    app->Input().QueueEvent(engine::testing::MouseButton(SDL_BUTTON_LEFT, false, 1100, 500));
+    app->Input().QueueEvent(engine::testing::Platform(engine::testing::MouseButton(SDL_BUTTON_LEFT, false, 1100, 500)));
     Frames(1);
   };
   press();

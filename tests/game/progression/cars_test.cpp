@@ -14,7 +14,7 @@ TEST_F(CarsTest, AFreshProfileStoresTheTwoStartingCars) {
   EXPECT_EQ(Storage::Get(StringCell::Cars), "{list [{id upgrade colors [{}]}]}{[{\"Toreno\" 0 []}{\"MRtoo\" 0 []}]}");
   EXPECT_FALSE(Storage::IsSet(IntCell::Cash));
   EXPECT_FALSE(Storage::IsSet(IntCell::Exp));
-  Progress::Reset();
+  Progress::Reset();  // memory forgotten, the store kept: the read-back is under test
   Progress::LoadCars();
   ASSERT_EQ(Progress::Cars().size(), 2u);
   EXPECT_EQ(Progress::Cars()[0], (Progress::Car{"Toreno", 0, {}}));
@@ -42,7 +42,7 @@ TEST_F(CarsTest, BuyingTuningAndSellingKeepPlaceAndPaint) {
   Progress::RemoveCar("Vekta");  // sold
   Progress::UpgradeCar("Toreno");
 
-  Progress::Reset();
+  Progress::Reset();  // memory forgotten, the store kept: the read-back is under test
   Progress::LoadCars();
   ASSERT_EQ(Progress::Cars().size(), 3u);
   EXPECT_EQ(Progress::Cars()[0].id, "Toreno");  // replacing keeps the position
@@ -108,7 +108,7 @@ TEST_F(CarsTest, DuplicateIdsAreReportedAndTheStoredTextKept) {
 
 TEST_F(CarsTest, AnUnreadableCarTextNeverStopsLoading) {
   for (const char* text : {"{list [{id upgrade", "garbage", "{list [{id upgrade colors [{r g b a }]}]}{[{\"A\" 0 [{1 2 3 999 }]}]}"}) {
-    Progress::Reset();
+    Progress::Reset();  // each damaged text is read as a fresh start would read it
     Storage::Set(StringCell::Cars, text);
     EXPECT_NO_THROW(Progress::Load()) << text;
     EXPECT_EQ(Progress::LoadProblems().size(), 1u) << text;

@@ -125,7 +125,7 @@ TEST_F(DailyRewardsTest, RefillsOnlyOnTheFirstStartOfADay) {
   Progress::StoreDailyRewards();
   EXPECT_EQ(Storage::Get(ByteCell::LeftDailyRewards), 2);
 
-  // Started again the same day: the stored count, no refill.
+  // Started again the same day: the stored count, no refill (memory forgotten, the store kept).
   Progress::Reset();
   int updates = 0;
   Progress::LoadDailyRewards("2024-03-01", [&] { ++updates; });
@@ -136,7 +136,7 @@ TEST_F(DailyRewardsTest, RefillsOnlyOnTheFirstStartOfADay) {
   Progress::GetDailyReward();
   Progress::GetDailyReward();
   Progress::StoreDailyRewards();
-  Progress::Reset();
+  Progress::Reset();  // the next start reads the stored count
   Progress::LoadDailyRewards("2024-03-02", [&] { ++updates; });
   EXPECT_EQ(updates, 1);
   EXPECT_EQ(Progress::LeftDailyRewards(), 3);

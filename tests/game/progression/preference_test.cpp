@@ -43,7 +43,7 @@ TEST_F(PreferenceTest, SavesAreRememberedEvenWhenTheyEqualZero) {
   Preference::Save(Preference::Physics::Advanced);
   Preference::Save(Preference::MeasureUnit::Mile);
   Preference::SaveFPSLimit(true);
-  Preference::Reset();
+  Preference::Reset();  // memory forgotten, the store kept: the read-back is under test
   Preference::Load();
   EXPECT_EQ(Preference::carGhost, Preference::CarGhost::Disabled);  // not replaced by Silver
   EXPECT_EQ(Preference::camera, Preference::Camera::Behind);
@@ -94,6 +94,7 @@ TEST_F(ServicesTest, LaterStartsLoadAndQuitBookkeepingStores) {
   first.WriteRunId(first.ReadRunId() + 1);
   EXPECT_EQ(aborted, 1);
 
+  // The second start of the process: memory forgotten, the store kept.
   Progress::Reset();
   Preference::Reset();
   ProgressionServices second;

@@ -156,7 +156,7 @@ TEST_F(ProgressTest, ADamagedTextLoadsWhatItCanAndIsKept) {
       std::string("\xFF\xFE\x00\x01", 4),
   };
   for (const std::string& text : damaged) {
-    Progress::Reset();
+    Progress::Reset();  // each damaged text is read as a fresh start would read it
     Storage::Set(StringCell::Progress, text);
     EXPECT_NO_THROW(Progress::Load());
     EXPECT_EQ(Progress::LoadProblems().size(), 1u) << text;

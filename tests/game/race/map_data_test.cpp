@@ -11,6 +11,7 @@
 #include "game/race/info.h"
 #include "game/race/library.h"
 #include "game/race/stock.h"
+#include "tests/game/config/wired_app.h"
 
 namespace vk::game {
 namespace {
@@ -110,17 +111,12 @@ TEST_F(DamagedRecord, MedalTimesAreReadPerDirectionAndSection) {
   EXPECT_EQ(&maps[1].uphill.GetSectionById(9), &maps[1].uphill.fullRoute);
 }
 
-class Selection : public ::testing::Test {
+class Selection : public testing::WiredApp {
  protected:
   void SetUp() override {
-    Info::Reset();
-    Library::Reset();
+    WiredApp::SetUp();
     stock_.maps = Stock::LoadMaps(SourceData());
     Library::stock = &stock_;
-  }
-  void TearDown() override {
-    Library::Reset();
-    Info::Reset();
   }
   Stock stock_;
 };
@@ -162,8 +158,9 @@ TEST_F(Selection, NamesAndIdsFollowTheSelectedSection) {
   EXPECT_EQ(Info::IsNight(), m.landInfo.night);
 }
 
-TEST(SelectionWithoutStock, DerivedValuesNeedTheRecords) {
-  Library::Reset();
+using SelectionWithoutStock = testing::WiredApp;
+
+TEST_F(SelectionWithoutStock, DerivedValuesNeedTheRecords) {
   EXPECT_THROW(Info::MapName(), std::logic_error);
 }
 

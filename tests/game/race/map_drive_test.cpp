@@ -20,6 +20,7 @@
 #include "game/race/library.h"
 #include "game/race/map_scene.h"
 #include "game/race/stock.h"
+#include "tests/game/config/wired_app.h"
 
 namespace vk::game {
 namespace {
@@ -38,8 +39,7 @@ struct Drive {
 
 // Looks ahead along the line and steers toward it; eases off for the curves coming up.
 Drive DriveSection(const std::string& asset, int section, MapType type) {
-  Info::Reset();
-  Library::Reset();
+  testing::ScopedWiring wired;  // outlives the car the race holders point at
   Info::mapType = type;
   engine::Runtime runtime;
   engine::Time::SetFixedDeltaTime(Engine::fixedDeltaTime);
@@ -102,8 +102,6 @@ Drive DriveSection(const std::string& asset, int section, MapType type) {
       d.longestStop += Engine::fixedDeltaTime;
     }
   }
-  Library::Reset();
-  Info::Reset();
   return d;
 }
 

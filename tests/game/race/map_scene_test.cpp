@@ -21,6 +21,7 @@
 #include "game/race/map_layer.h"
 #include "game/race/map_scene.h"
 #include "game/race/stock.h"
+#include "tests/game/config/wired_app.h"
 
 namespace vk::game {
 namespace {
@@ -29,11 +30,10 @@ using engine::Vector3;
 
 std::filesystem::path Packed() { return std::filesystem::path(std::getenv("VK_BINARY_DIR")) / "share" / "vellimorsk"; }
 
-class MapSceneTest : public ::testing::Test {
+class MapSceneTest : public testing::WiredApp {
  protected:
   void SetUp() override {
-    Info::Reset();
-    Library::Reset();
+    WiredApp::SetUp();
     runtime_ = std::make_unique<engine::Runtime>();
     physics_ = std::make_unique<engine::PhysicsWorld>();
     runtime_->AddSystem(*physics_);
@@ -43,9 +43,7 @@ class MapSceneTest : public ::testing::Test {
     runtime_->RemoveSystem(*physics_);
     runtime_.reset();
     physics_.reset();
-    Info::Reset();
-    Library::Reset();
-    Scene::Reset();
+    WiredApp::TearDown();
   }
 
   // What a ray straight down from 40 m above `p` meets first.

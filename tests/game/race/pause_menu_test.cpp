@@ -104,9 +104,9 @@ TEST_F(PauseMenuTest, TheEscapeKeyPausesOnlyWhileTheRaceRuns) {
   runtime->AddSystem(input);
   Preference::control = Preference::Control::Keyboard;
   auto press = [&] {
-    input.QueueEvent(KeyEvent(SDL_SCANCODE_ESCAPE, true));
+    input.QueueEvent(engine::testing::Platform(KeyEvent(SDL_SCANCODE_ESCAPE, true)));
     runtime->Frame(0.02f);
-    input.QueueEvent(KeyEvent(SDL_SCANCODE_ESCAPE, false));
+    input.QueueEvent(engine::testing::Platform(KeyEvent(SDL_SCANCODE_ESCAPE, false)));
   };
   StartRace();
   press();  // during the countdown

@@ -137,7 +137,7 @@ TEST_F(SummaryJudgementTest, DailyWinsComeFirstSecondThirdThenStop) {
   Progress::SetLeftDailyRewardsCount(3);
   std::vector<std::string> wins;
   for (int race = 0; race < 4; ++race) {
-    Award::ClearAwards();
+    Award::ClearAwards();  // as each race's start does
     SummaryJudgement::Judge(120.0f, kTimes, Saved);
     for (const Award& a : Award::Awards()) {
       if (a.text.find("win") != std::string::npos) wins.push_back(a.text);
@@ -157,7 +157,7 @@ TEST_F(SummaryJudgementTest, CreditsCashAndExperienceAlikeAndSavesTheRecord) {
   EXPECT_EQ(Progress::Cash(), 100 + 750);
   EXPECT_EQ(Storage::Get(IntCell::Cash), 850);
   EXPECT_EQ(Progress::GetExp(), 2750);
-  // The stored record text holds the new record and the medals.
+  // The stored record text holds the new record and the medals (memory forgotten, the store kept).
   Progress::Reset();
   Progress::Load();
   Select(2, 0, 1);

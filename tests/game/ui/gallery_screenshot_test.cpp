@@ -22,6 +22,7 @@
 #include "game/ui/ui_gallery.h"
 #include "tests/engine/platform/run_program.h"
 #include "tests/engine/platform/temp_folder.h"
+#include "tests/game/config/wired_app.h"
 
 namespace vk::game {
 namespace {
@@ -33,7 +34,7 @@ using engine::testing::RunProgram;
 
 float Luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
-class GalleryScreenshotTest : public ::testing::Test {
+class GalleryScreenshotTest : public testing::WiredApp {
  protected:
   static constexpr int kWidth = 1280;
   static constexpr int kHeight = 720;
@@ -56,6 +57,7 @@ class GalleryScreenshotTest : public ::testing::Test {
   }
 
   void SetUp() override {
+    WiredApp::SetUp();
     ASSERT_NE(std::getenv("VK_BINARY_DIR"), nullptr) << "run through ctest";
     ASSERT_NE(picture_, nullptr) << "the gallery wrote no picture";
     ASSERT_EQ(picture_->Width(), kWidth);
@@ -66,7 +68,10 @@ class GalleryScreenshotTest : public ::testing::Test {
     for (int i = 0; i < 5; ++i) runtime.Frame(1.0f / 60.0f);
     engine::Canvas::ForceUpdateCanvases();
   }
-  void TearDown() override { engine::Screen::SetSize(1920, 1080); }
+  void TearDown() override {
+    engine::Screen::SetSize(1920, 1080);
+    WiredApp::TearDown();
+  }
 
   // The screen rectangle (pixels) of an element, grown by `grow` canvas units on each side.
   engine::Rect ScreenRect(const std::string& path, float grow = 0.0f) {

@@ -11,6 +11,7 @@
 #include "game/config/run_options.h"
 #include "game/ui/ui_gallery.h"
 #include "tests/engine/platform/temp_folder.h"
+#include "tests/game/config/wired_app.h"
 
 namespace vk::game {
 namespace {
@@ -22,7 +23,10 @@ std::vector<std::string> Lines(const std::filesystem::path& p) {
   return lines;
 }
 
-TEST(ScriptedFlowTest, KeysAndAClickDriveTheGalleryThroughItsWindows) {
+// Wired as the ui-gallery command wires the process.
+using ScriptedFlowTest = testing::WiredApp;
+
+TEST_F(ScriptedFlowTest, KeysAndAClickDriveTheGalleryThroughItsWindows) {
   engine::testing::TempFolder folder;
   const std::filesystem::path& dir = folder.Path();
   std::ofstream(dir / "flow.jsonl") << R"(# down to Free ride, open its message, back with Escape
