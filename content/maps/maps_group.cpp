@@ -1,5 +1,7 @@
 #include "content/maps/maps_group.h"
 
+#include "game/race/map_colliders.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iomanip>
@@ -12,6 +14,7 @@
 #include "content/maps/preview_renderer.h"
 #include "content/maps/road_design.h"
 #include "content/maps/terrain_field.h"
+#include "game/race/map_colliders.h"
 
 namespace vk::content {
 namespace {
@@ -49,6 +52,8 @@ void WritePieces(const std::filesystem::path& file, const MapRecipe& r, const Ma
     w.AddNode(p.name, mesh);
   }
   w.Write(file);
+  // Read back as the game reads it, so the baked meshes are made from the very triangles it will have.
+  game::MapColliders::Bake(file);
 }
 
 std::string Fixed(double v) {

@@ -46,30 +46,9 @@ void Collider::OnEnable() {
 
 void Collider::OnDisable() { Detach(); }
 
-bool Collider::ChainUnchanged() const {
-  if (chainDepth_ == 0) return false;
-  const Transform* t = &transform();
-  for (int i = 0; i < chainDepth_; ++i, t = t->Parent()) {
-    const ChainLevel& level = chain_[static_cast<size_t>(i)];
-    if (t != level.transform || !(t->LocalPosition() == level.position) || !(t->LocalRotation() == level.rotation) ||
-        !(t->LocalScale() == level.scale)) {
-      return false;
-    }
-  }
-  return t == nullptr;  // and no parent was added above the recorded root
-}
+bool Collider::ChainUnchanged() const { return chainStamp_ != 0 && transform().ChangeStamp() == chainStamp_; }
 
-void Collider::RecordChain() {
-  int depth = 0;
-  for (const Transform* t = &transform(); t != nullptr; t = t->Parent(), ++depth) {
-    if (depth == kMaxChain) {
-      chainDepth_ = 0;
-      return;
-    }
-    chain_[static_cast<size_t>(depth)] = ChainLevel{t, t->LocalPosition(), t->LocalRotation(), t->LocalScale()};
-  }
-  chainDepth_ = depth;
-}
+void Collider::RecordChain() { chainStamp_ = transform().ChangeStamp(); }
 
 Vector3 Collider::ShapeWorldPosition() const { return transform().TransformPoint(center_); }
 

@@ -71,15 +71,8 @@ class Collider : public Component {
   friend class PhysicsWorld;
   friend class RigidBody;
 
-  // The local poses up the object's parent chain as the world last took them: while none of them
-  // changes, neither does the shape's world pose, and the world need not work it out again.
-  struct ChainLevel {
-    const Transform* transform = nullptr;
-    Vector3 position;
-    Quaternion rotation;
-    Vector3 scale;
-  };
-  static constexpr int kMaxChain = 8;
+  // While the transform's change stamp is the one the world last took, no local pose up the parent chain
+  // has changed, neither has the shape's world pose, and the world need not work it out again.
   bool ChainUnchanged() const;
   void RecordChain();
 
@@ -95,8 +88,7 @@ class Collider : public Component {
   Quaternion syncedRotation_;
   Vector3 syncedScale_ = Vector3::One();
   bool shapeDirty_ = true;
-  std::array<ChainLevel, kMaxChain> chain_{};
-  int chainDepth_ = 0;  // 0: not recorded (or deeper than kMaxChain)
+  uint64_t chainStamp_ = 0;  // 0: not recorded
   ContactListeners listeners_;  // used while the collider is not part of a body
 };
 

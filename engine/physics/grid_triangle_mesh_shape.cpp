@@ -27,6 +27,13 @@ GridTriangleMeshShape::GridTriangleMeshShape(btStridingMeshInterface* mesh)
   BuildGrid();
 }
 
+GridTriangleMeshShape::GridTriangleMeshShape(btStridingMeshInterface* mesh, btOptimizedBvh* tree)
+    : btBvhTriangleMeshShape(mesh, true, false) {
+  setOptimizedBvh(tree);
+  setUserIndex(kGridShapeMarker);
+  BuildGrid();
+}
+
 const GridTriangleMeshShape* GridTriangleMeshShape::Of(const btCollisionShape* shape) {
   if (shape == nullptr) return nullptr;
   if (shape->getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE) {

@@ -22,6 +22,8 @@ class GridTriangleMeshShape : public btBvhTriangleMeshShape {
  public:
   // Builds the quantised tree, then the grid over its leaves. A mesh with no triangles has no grid.
   explicit GridTriangleMeshShape(btStridingMeshInterface* mesh);
+  // Takes a tree built before for this mesh (not owned; it must outlive the shape), then the grid.
+  GridTriangleMeshShape(btStridingMeshInterface* mesh, btOptimizedBvh* tree);
 
   // The grid's shape behind a collision shape (itself, or the child of a scaled mesh), or nullptr.
   static const GridTriangleMeshShape* Of(const btCollisionShape* shape);

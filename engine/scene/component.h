@@ -64,9 +64,11 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The loop stops calling a component's FixedUpdate, Update or LateUpdate once the base version below
+  // has run for it, so an override must not call the base version.
+  virtual void FixedUpdate() { idlePhases_ |= kFixedPhase; }
+  virtual void Update() { idlePhases_ |= kUpdatePhase; }
+  virtual void LateUpdate() { idlePhases_ |= kLatePhase; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -83,6 +85,8 @@ class Component {
   void RunStart();
   void RunDestroy();
 
+  static constexpr uint8_t kFixedPhase = 1, kUpdatePhase = 2, kLatePhase = 4;
+
   GameObject* gameObject_ = nullptr;
   LifetimeToken token_;
   bool enabled_ = true;
@@ -92,7 +96,10 @@ class Component {
   bool destroyPending_ = false;
   bool destroyed_ = false;
   bool registered_ = false;
+  uint8_t idlePhases_ = 0;  // phases whose base version ran: nothing to call there
   size_t registryIndex_ = 0;
+  size_t phaseIndex_[3] = {0, 0, 0};  // where it stands in the runtime's list of each phase it is in
+  uint8_t inPhases_ = 0;
   uint64_t creationSerial_ = 0;
 };
 

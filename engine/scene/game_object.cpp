@@ -172,6 +172,7 @@ GameObject& Instantiate(const GameObject& original, Transform* parent) {
   } else {
     scene->AddRoot(std::move(copy));
   }
+  ref.transform_.Changed();  // it stood in template space until now
   if (scene != nullptr) {
     ref.SetSceneRecursive(scene);
     ref.RefreshHierarchyActivity();

@@ -41,12 +41,28 @@ void Runtime::Register(Component& component) {
   component.creationSerial_ = nextSerial_++;
   components_.push_back(&component);
   ++liveComponents_;
+  for (int phase = 0; phase < 3; ++phase) {
+    if ((component.idlePhases_ & (1 << phase)) != 0) continue;
+    component.phaseIndex_[phase] = phases_[phase].size();
+    component.inPhases_ |= static_cast<uint8_t>(1 << phase);
+    phases_[phase].push_back(&component);
+  }
+}
+
+void Runtime::LeavePhase(Component& component, int phase) {
+  uint8_t bit = static_cast<uint8_t>(1 << phase);
+  if ((component.inPhases_ & bit) == 0) return;
+  assert(phases_[phase][component.phaseIndex_[phase]] == &component && "phase list out of step");
+  phases_[phase][component.phaseIndex_[phase]] = nullptr;
+  component.inPhases_ &= static_cast<uint8_t>(~bit);
+  ++phaseHoles_[phase];
 }
 
 void Runtime::Unregister(Component& component) {
   if (!component.registered_) return;
   assert(components_[component.registryIndex_] == &component && "component registry out of step");
   components_[component.registryIndex_] = nullptr;
+  for (int phase = 0; phase < 3; ++phase) LeavePhase(component, phase);
   component.registered_ = false;
   --liveComponents_;
   routines_.StopAll(&component);
@@ -106,6 +122,18 @@ void Runtime::ProcessDestroys() {
 }
 
 void Runtime::Compact() {
+  for (int phase = 0; phase < 3; ++phase) {
+    if (phaseHoles_[phase] == 0) continue;
+    std::vector<Component*>& list = phases_[phase];
+    size_t out = 0;
+    for (Component* c : list) {
+      if (c == nullptr) continue;
+      c->phaseIndex_[phase] = out;
+      list[out++] = c;
+    }
+    list.resize(out);
+    phaseHoles_[phase] = 0;
+  }
   if (liveComponents_ == components_.size()) return;
   size_t out = 0;
   for (size_t i = 0; i < components_.size(); ++i) {
@@ -117,6 +145,19 @@ void Runtime::Compact() {
   components_.resize(out);
 }
 
+template <class Call>
+void Runtime::RunPhase(int phase, Call call) {
+  // Components added during the pass wait for the next one, as they always have.
+  size_t count = phases_[phase].size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = phases_[phase][i];
+    if (c == nullptr || !c->activeEnabled_ || !c->started_) continue;
+    call(*c);
+    // Read the slot again: the call may have destroyed the component outright (a scene unloaded).
+    if (phases_[phase][i] == c && (c->idlePhases_ & (1 << phase)) != 0) LeavePhase(*c, phase);
+  }
+}
+
 void Runtime::Frame(float unscaledSeconds) {
   Time::BeginFrame(unscaledSeconds);
   fixedStepsThisFrame_ = 0;
@@ -126,11 +167,7 @@ void Runtime::Frame(float unscaledSeconds) {
   while (Time::ConsumeFixedStep()) {
     Time::SetInFixedStep(true);
     RunPendingStarts();
-    size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-      Component* c = components_[i];
-      if (c != nullptr && c->activeEnabled_ && c->started_) c->FixedUpdate();
-    }
+    RunPhase(0, [](Component& c) { c.FixedUpdate(); });
     for (IFrameSystem* s : systems_) s->PhysicsStep(Time::FixedDeltaTime());
     routines_.ResumeFixedUpdate();
     Time::SetInFixedStep(false);
@@ -138,18 +175,10 @@ void Runtime::Frame(float unscaledSeconds) {
   }
 
   RunPendingStarts();
-  size_t count = components_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c != nullptr && c->activeEnabled_ && c->started_) c->Update();
-  }
+  RunPhase(1, [](Component& c) { c.Update(); });
   routines_.ResumeFrame();
 
-  count = components_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c != nullptr && c->activeEnabled_ && c->started_) c->LateUpdate();
-  }
+  RunPhase(2, [](Component& c) { c.LateUpdate(); });
   for (IFrameSystem* s : systems_) s->Render();
   routines_.ResumeEndOfFrame();
 

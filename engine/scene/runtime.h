@@ -86,6 +86,10 @@ class Runtime {
   void RunPendingStarts();
   void ProcessDestroys();
   void Compact();
+  // Calls one phase on its list, in creation order, and drops those that turned out to have nothing there.
+  template <class Call>
+  void RunPhase(int phase, Call call);
+  void LeavePhase(Component& component, int phase);
 
   static inline Runtime* instance_ = nullptr;
 
@@ -94,6 +98,10 @@ class Runtime {
   std::vector<IFrameSystem*> systems_;
   std::vector<Component*> components_;  // creation order; nullptr where one was removed
   size_t liveComponents_ = 0;
+  // Per phase (fixed step, frame, late frame): the components that may do something there, in creation
+  // order; most scenery has no per-frame work and leaves these lists after its first call.
+  std::vector<Component*> phases_[3];
+  size_t phaseHoles_[3] = {0, 0, 0};
   uint64_t nextSerial_ = 1;
   std::vector<WeakHandle<Component>> pendingStarts_;
   std::vector<WeakHandle<GameObject>> destroyObjects_;

@@ -11,24 +11,39 @@ Transform* Transform::Parent() const {
   return gameObject_->parent_ != nullptr ? &gameObject_->parent_->transform_ : nullptr;
 }
 
+void Transform::Changed() { Restamp(++lastStamp_); }
+
+void Transform::Restamp(uint64_t stamp) {
+  stamp_ = stamp;
+  for (const auto& child : gameObject_->children_) child->transform_.Restamp(stamp);
+}
+
 Vector3 Transform::Position() const {
-  Transform* p = Parent();
-  return p != nullptr ? p->TransformPoint(localPosition_) : localPosition_;
+  if (positionStamp_ != stamp_) {
+    Transform* p = Parent();
+    worldPosition_ = p != nullptr ? p->TransformPoint(localPosition_) : localPosition_;
+    positionStamp_ = stamp_;
+  }
+  return worldPosition_;
 }
 
 void Transform::SetPosition(Vector3 world) {
   Transform* p = Parent();
-  localPosition_ = p != nullptr ? p->InverseTransformPoint(world) : world;
+  Assign(localPosition_, p != nullptr ? p->InverseTransformPoint(world) : world);
 }
 
 Quaternion Transform::Rotation() const {
-  Transform* p = Parent();
-  return p != nullptr ? (p->Rotation() * localRotation_).Normalized() : localRotation_;
+  if (rotationStamp_ != stamp_) {
+    Transform* p = Parent();
+    worldRotation_ = p != nullptr ? (p->Rotation() * localRotation_).Normalized() : localRotation_;
+    rotationStamp_ = stamp_;
+  }
+  return worldRotation_;
 }
 
 void Transform::SetRotation(Quaternion world) {
   Transform* p = Parent();
-  localRotation_ = (p != nullptr ? Quaternion::Inverse(p->Rotation()) * world : world).Normalized();
+  Assign(localRotation_, (p != nullptr ? Quaternion::Inverse(p->Rotation()) * world : world).Normalized());
 }
 
 Vector3 Transform::LossyScale() const {
@@ -73,7 +88,7 @@ void Transform::Translate(Vector3 offset, Space space) {
 void Transform::Rotate(Vector3 eulerDegrees, Space space) {
   Quaternion delta = Quaternion::Euler(eulerDegrees);
   if (space == Space::Self) {
-    localRotation_ = (localRotation_ * delta).Normalized();
+    Assign(localRotation_, (localRotation_ * delta).Normalized());
   } else {
     SetRotation(delta * Rotation());
   }
@@ -104,11 +119,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     self.parent_ = nullptr;
     self.scene_->AddRoot(std::move(owned));
   }
+  Changed();
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);
     Transform* p = Parent();
-    localScale_ = p != nullptr ? SafeDivide(worldScale, p->LossyScale()) : worldScale;
+    Assign(localScale_, p != nullptr ? SafeDivide(worldScale, p->LossyScale()) : worldScale);
   }
   self.RefreshHierarchyActivity();
 }

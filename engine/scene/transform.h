@@ -1,7 +1,10 @@
 #pragma once
 // Position, rotation and scale of a game object relative to its parent, and the conversions between
-// its local space and the world. World values are derived from the parent chain on demand.
+// its local space and the world. World values are derived from the parent chain on demand; the world
+// position and rotation are kept until a change stamp says the chain moved, so scenery that stands still
+// costs nothing to ask again.
 
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/quaternion.h"
@@ -22,13 +25,19 @@ class Transform {
   GameObject& gameObject() const { return *gameObject_; }
 
   Vector3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vector3 p) { Assign(localPosition_, p); }
   Quaternion LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion q) { localRotation_ = q.Normalized(); }
+  void SetLocalRotation(Quaternion q) { Assign(localRotation_, q.Normalized()); }
   Vector3 LocalScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  void SetLocalScale(Vector3 s) { Assign(localScale_, s); }
   Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
-  void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+  void SetLocalEulerAngles(Vector3 e) { Assign(localRotation_, Quaternion::Euler(e)); }
+
+  // Differs from every earlier value whenever the world pose may have changed: a local position,
+  // rotation or scale of this transform or of an ancestor took a new value, or the parent changed.
+  // Setting a value a transform already holds keeps the stamp. Stamps never repeat in a process, so a
+  // recorded stamp that still matches means the world pose is exactly what it was.
+  uint64_t ChangeStamp() const { return stamp_; }
 
   Vector3 Position() const;
   void SetPosition(Vector3 world);
@@ -72,11 +81,30 @@ class Transform {
  private:
   friend class GameObject;
   friend struct TreeCopier;
+  friend GameObject& Instantiate(const GameObject&, Transform*);
+
+  template <class T>
+  void Assign(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    Changed();
+  }
+  // Gives this transform and everything under it a new stamp.
+  void Changed();
+  void Restamp(uint64_t stamp);
+
+  static inline uint64_t lastStamp_ = 0;
 
   GameObject* gameObject_;
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::One();
+  uint64_t stamp_ = ++lastStamp_;
+  // The world values as last derived, valid while their stamp is the transform's.
+  mutable uint64_t positionStamp_ = 0;
+  mutable uint64_t rotationStamp_ = 0;
+  mutable Vector3 worldPosition_;
+  mutable Quaternion worldRotation_;
 };
 
 }  // namespace vk::engine

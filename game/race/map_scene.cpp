@@ -28,6 +28,7 @@
 #include "game/race/backdrop.h"
 #include "game/race/info.h"
 #include "game/race/land_info.h"
+#include "game/race/map_colliders.h"
 #include "game/race/map_layer.h"
 #include "game/race/stock.h"
 
@@ -66,16 +67,17 @@ class PieceBuilder {
   }
 
   // `leads`: the roads leading into and out of a single section (the full route has the real road there).
-  void Add(const engine::GltfFile& file, bool leads) {
+  void Add(const engine::GltfFile& file, const MapColliders& baked, bool leads) {
+    baked_ = &baked;
     for (const auto& node : file.nodes) {
       if (!node.mesh || !seen_.insert(node.name).second) continue;  // a tile shared by two sections comes once
       auto materials = Materials(file, node);
       const std::string& n = node.name;
       if (!leads && (StartsWith(n, "LeadIn_") || StartsWith(n, "LeadOut_"))) continue;
       if (StartsWith(n, "Road_") || StartsWith(n, "LeadIn_") || StartsWith(n, "LeadOut_") || StartsWith(n, "RunOff_")) {
-        Solid(n, *road_, node, materials, MapLayer::road, {0, 1});
+        Solid(n, *road_, node, materials, MapLayer::road);
       } else if (StartsWith(n, "Barrier_")) {
-        Solid(n, *barriers_, node, materials, MapLayer::barrier, {0});
+        Solid(n, *barriers_, node, materials, MapLayer::barrier);
       } else if (StartsWith(n, "Posts_")) {
         Visual(n, *barriers_, node, materials, MapLayer::scenery);
       } else if (StartsWith(n, "Collider_")) {
@@ -83,7 +85,7 @@ class PieceBuilder {
         GameObject& o = GameObject::Create(n, StartsWith(n, "Collider_Far_") ? &far_->transform() : &terrain_->transform());
         o.transform().SetLocalPosition(node.translation);
         o.SetLayer(MapLayer::terrain);
-        Collide(o, node, {0});
+        Collide(o, node);
       } else if (StartsWith(n, "Far_")) {
         Visual(n, *far_, node, materials, MapLayer::terrain);
       } else if (StartsWith(n, "Terrain_") || StartsWith(n, "Scenery_")) {
@@ -92,6 +94,7 @@ class PieceBuilder {
         Visual(n, *far_, node, materials, MapLayer::terrain);
       }
     }
+    baked_ = nullptr;
   }
 
   // The levels of detail, once every tile's pieces are in.
@@ -169,22 +172,26 @@ class PieceBuilder {
     return r;
   }
 
-  void Collide(GameObject& o, const engine::GltfNodeInfo& node, std::initializer_list<int> slots) {
-    auto triangles = std::make_shared<engine::TriangleMesh>();
-    triangles->vertices = node.mesh->Vertices();
-    for (int s = 0; s < node.mesh->SubMeshCount(); ++s) {
-      int slot = node.materials[static_cast<size_t>(s)];
-      if (std::find(slots.begin(), slots.end(), slot) == slots.end()) continue;
-      for (uint32_t i : node.mesh->GetTriangles(s)) triangles->indices.push_back(static_cast<int32_t>(i));
+  void Collide(GameObject& o, const engine::GltfNodeInfo& node) {
+    auto triangles = MapColliders::Triangles(node);
+    if (!triangles) return;
+    std::span<const uint8_t> bytes = baked_->Find(node.name);
+    if (bytes.empty()) {
+      o.AddComponent<engine::MeshCollider>(std::move(triangles));
+      return;
     }
-    if (!triangles->indices.empty()) o.AddComponent<engine::MeshCollider>(triangles);
+    try {
+      o.AddComponent<engine::MeshCollider>(std::move(triangles), bytes);
+    } catch (const std::invalid_argument& e) {
+      throw MapDataError(node.name + ": " + e.what());
+    }
   }
 
   void Solid(const std::string& name, GameObject& parent, const engine::GltfNodeInfo& node,
-             const std::vector<std::shared_ptr<engine::Material>>& materials, int layer, std::initializer_list<int> slots) {
+             const std::vector<std::shared_ptr<engine::Material>>& materials, int layer) {
     engine::MeshRenderer& r = Visual(name, parent, node, materials, layer);
     if (layer == MapLayer::road) r.SetShadowCasting(engine::ShadowCastingMode::Off);
-    Collide(r.gameObject(), node, slots);
+    Collide(r.gameObject(), node);
   }
 
   void Tiled(const engine::GltfNodeInfo& node, const std::vector<std::shared_ptr<engine::Material>>& materials) {
@@ -216,6 +223,7 @@ class PieceBuilder {
   GameObject* barriers_;
   GameObject* terrain_;
   GameObject* far_;
+  const MapColliders* baked_ = nullptr;
   std::set<std::string> seen_;
   std::map<std::string, Tile> tiles_;
   std::map<std::string, std::shared_ptr<engine::Material>> materials_;
@@ -261,10 +269,11 @@ MapScene::Built MapScene::Build(const std::filesystem::path& dataFolder, const s
   PieceBuilder pieces(root, land, lod.at(0).get<float>(), lod.at(1).get<float>());
   for (int s = 0; s < 3; ++s) {
     if (section != 3 && s != section) continue;
-    pieces.Add(engine::GltfFile::Read(folder / index.at("sections").at(static_cast<size_t>(s)).at("file").get<std::string>()),
-               section != 3);
+    const std::filesystem::path file = folder / index.at("sections").at(static_cast<size_t>(s)).at("file").get<std::string>();
+    pieces.Add(engine::GltfFile::Read(file), MapColliders::Read(file), section != 3);
   }
-  pieces.Add(engine::GltfFile::Read(folder / index.at("common").get<std::string>()), false);
+  const std::filesystem::path common = folder / index.at("common").get<std::string>();
+  pieces.Add(engine::GltfFile::Read(common), MapColliders::Read(common), false);
   pieces.FinishTiles();
   pieces.Backdrop(engine::GltfFile::Read(folder / index.at("backdrop").get<std::string>()));
 

@@ -33,6 +33,29 @@ class Recorder : public Behaviour<Recorder> {
   void RemapReferences(const CloneMap& map) override { partner = map.Remap(partner); }
 };
 
+// Only per-frame work, and only late in the frame: the loop drops it from the other phases.
+class LateOnly : public Behaviour<LateOnly> {
+ public:
+  explicit LateOnly(std::string label) : label(std::move(label)) {}
+  std::string label;
+
+ protected:
+  void LateUpdate() override { journal.push_back(label + ".LateUpdate"); }
+};
+
+// Adds a recorder in its Update, once.
+class Spawner : public Behaviour<Spawner> {
+ protected:
+  void Update() override {
+    journal.push_back("spawner.Update");
+    if (!spawned_) gameObject().AddComponent<Recorder>("spawned");
+    spawned_ = true;
+  }
+
+ private:
+  bool spawned_ = false;
+};
+
 class LifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override { journal.clear(); }
@@ -164,6 +187,38 @@ TEST_F(LifecycleTest, InstantiatingALiveObjectPlacesTheCopyUnderAParent) {
   EXPECT_FALSE(copy.ActiveSelf());
   copy.SetActive(true);
   EXPECT_TRUE(copy.GetComponent<Recorder>()->IsActiveAndEnabled());
+}
+
+// Components with nothing to do in a phase leave it; the others keep their creation order through
+// destruction, additions during a pass and disabling.
+TEST_F(LifecycleTest, PhasesKeepCreationOrderAsIdleComponentsLeave) {
+  GameObject& o = GameObject::Create("O");
+  LateOnly& first = o.AddComponent<LateOnly>("first");
+  Recorder& a = o.AddComponent<Recorder>("a");
+  o.AddComponent<LateOnly>("second");
+  o.AddComponent<Spawner>();
+  o.AddComponent<Recorder>("b");
+  runtime.Frame(0.02f);
+  journal.clear();
+  runtime.Frame(0.02f);  // the recorder spawned last frame takes part from its Start on
+  EXPECT_EQ(journal, (std::vector<std::string>{"spawned.Start", "a.FixedUpdate", "b.FixedUpdate", "spawned.FixedUpdate",
+                                               "a.Update", "spawner.Update", "b.Update", "spawned.Update",
+                                               "first.LateUpdate", "a.LateUpdate", "second.LateUpdate", "b.LateUpdate",
+                                               "spawned.LateUpdate"}));
+  Destroy(a);
+  first.SetEnabled(false);
+  runtime.Frame(0.02f);
+  journal.clear();
+  o.AddComponent<LateOnly>("third");
+  runtime.Frame(0.02f);
+  EXPECT_EQ(journal, (std::vector<std::string>{"b.FixedUpdate", "spawned.FixedUpdate", "spawner.Update", "b.Update",
+                                               "spawned.Update", "second.LateUpdate", "b.LateUpdate",
+                                               "spawned.LateUpdate", "third.LateUpdate"}));
+  first.SetEnabled(true);
+  journal.clear();
+  runtime.Frame(0.02f);
+  EXPECT_EQ(journal.size(), 10u);
+  EXPECT_EQ(journal[5], "first.LateUpdate");
 }
 
 }  // namespace

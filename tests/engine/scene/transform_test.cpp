@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 
@@ -81,6 +84,54 @@ TEST_F(TransformTest, LookAtAndRotateTurnTheForwardAxis) {
   ExpectNear(o.transform().Forward(), Vector3::Right());
   o.transform().Rotate({0, 90, 0});
   ExpectNear(o.transform().Forward(), Vector3::Back());
+}
+
+// World values are kept between questions: every way a chain can move must show in the answers of the
+// objects below it, and in their change stamps.
+TEST_F(TransformTest, KeptWorldValuesFollowEveryChangeUpTheChain) {
+  GameObject& root = GameObject::Create("Root");
+  GameObject& middle = GameObject::Create("Middle", &root.transform());
+  GameObject& leaf = GameObject::Create("Leaf", &middle.transform());
+  leaf.transform().SetLocalPosition({0, 0, 1});
+  GameObject& other = GameObject::Create("Other");
+  other.transform().SetPosition({0, 100, 0});
+  Transform& t = leaf.transform();
+
+  struct Move {
+    const char* what;
+    std::function<void()> apply;
+    Vector3 position;
+  };
+  std::vector<Move> moves = {
+      {"the root moves", [&] { root.transform().SetPosition({5, 0, 0}); }, {5, 0, 1}},
+      {"the middle turns", [&] { middle.transform().SetLocalRotation(Quaternion::Euler(0, 90, 0)); }, {6, 0, 0}},
+      {"the root scales", [&] { root.transform().SetLocalScale({2, 2, 2}); }, {7, 0, 0}},
+      {"the middle translates", [&] { middle.transform().Translate({0, 1, 0}, Space::World); }, {7, 1, 0}},
+      {"the root rotates", [&] { root.transform().Rotate({0, 180, 0}, Space::Self); }, {3, 1, 0}},
+      {"the middle takes a new parent", [&] { middle.transform().SetParent(&other.transform(), false); },
+       {1, 100.5f, 0}},
+      {"the middle becomes a root", [&] { middle.transform().SetParent(nullptr, false); }, {1, 0.5f, 0}},
+  };
+  for (const Move& move : moves) {
+    SCOPED_TRACE(move.what);
+    ExpectNear(t.Position(), t.Position());  // asked twice: the second answer is the kept one
+    uint64_t before = t.ChangeStamp();
+    move.apply();
+    EXPECT_NE(t.ChangeStamp(), before);
+    ExpectNear(t.Position(), move.position);
+    ExpectNear(t.Forward(), middle.transform().Rotation() * Vector3::Forward());
+  }
+
+  // Setting what a transform already holds moves nothing, and neither does moving a stranger.
+  uint64_t stamp = t.ChangeStamp();
+  middle.transform().SetLocalPosition(middle.transform().LocalPosition());
+  root.transform().SetPosition({50, 0, 0});
+  EXPECT_EQ(t.ChangeStamp(), stamp);
+
+  // A copy placed under a parent answers from its new place, not from where the original was asked.
+  GameObject& copy = Instantiate(middle, &root.transform());
+  Transform& copiedLeaf = *copy.transform().Find("Leaf");
+  ExpectNear(copiedLeaf.Position(), {48, 1, 0});
 }
 
 }  // namespace

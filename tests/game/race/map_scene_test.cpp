@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/box_collider.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/scene/game_object.h"
@@ -117,6 +118,10 @@ TEST_P(MapSceneLandTest, EveryCentrelineRunsOnTheRoadFromStartToFinish) {
     for (int section = 0; section < 4; ++section) {
       const std::string what = asset + MapInfo::SectionLetter(section);
       MapScene::Built built = MapScene::Build(Packed(), asset, section);
+      // The generator baked every collider the scene has: none is left to build at load.
+      auto colliders = built.root->GetComponentsInChildren<engine::MeshCollider>(true);
+      EXPECT_GT(colliders.size(), 10u) << what;
+      for (const auto* c : colliders) EXPECT_TRUE(c->IsBaked()) << what << " " << c->gameObject().Name();
       const RoadLine& down = built.downhill;
       // The Downhill start is the race scene's car place, heading along +Z.
       EXPECT_LT(down.Points().front().position.Magnitude(), 0.01f) << what;
