@@ -10,23 +10,17 @@
 namespace vk::game {
 namespace {
 
-std::unordered_set<std::string>& Reported() {
-  static std::unordered_set<std::string> names;
-  return names;
-}
-
+std::unordered_set<std::string> reported;
 // Names whose clip was put rather than read: Release leaves them.
-std::unordered_set<std::string>& PutNames() {
-  static std::unordered_set<std::string> names;
-  return names;
-}
+std::unordered_set<std::string> putNames;
+std::unordered_map<std::string, std::shared_ptr<engine::AudioClip>> clips;
+
+std::unordered_set<std::string>& Reported() { return reported; }
+std::unordered_set<std::string>& PutNames() { return putNames; }
 
 }  // namespace
 
-std::unordered_map<std::string, std::shared_ptr<engine::AudioClip>>& SoundBank::Clips() {
-  static std::unordered_map<std::string, std::shared_ptr<engine::AudioClip>> clips;
-  return clips;
-}
+std::unordered_map<std::string, std::shared_ptr<engine::AudioClip>>& SoundBank::Clips() { return clips; }
 
 std::filesystem::path SoundBank::Folder() {
   if (!folder_.empty()) return folder_;

@@ -15,6 +15,9 @@
 #include "game/config/trace_writer.h"
 #include "game/garage/garage_menu.h"
 #include "game/garage/skin_library.h"
+#include "game/menu/account.h"
+#include "game/menu/login.h"
+#include "game/menu/main_menu.h"
 #include "game/online/online_setup.h"
 #include "game/online/plinx_account.h"
 #include "game/online/request.h"
@@ -27,6 +30,7 @@
 #include "game/progression/progression_services.h"
 #include "game/race/info.h"
 #include "game/race/library.h"
+#include "game/race/ui.h"
 #include "game/ui/event_controller.h"
 #include "game/ui/interactive_image.h"
 
@@ -63,6 +67,7 @@ AppWiring::AppWiring(Options options) {
     } else if (options.online) {
       OnlineSetup::Wire();
     }
+    MainMenu::Login::SetWords(MainMenu::Login::ReadWords());
     // 7. Application services.
     services_ = std::make_unique<ProgressionServices>(
         [] {
@@ -87,7 +92,13 @@ void AppWiring::Unwire() {
   // 7.
   AppController::SetServices(nullptr);
   services_.reset();
+  // The hooks GameApp::Boot set between the race and the menus.
+  UI::SetAccountTemplate(nullptr);
+  MainMenu::Account::newLevelAudio = nullptr;
+  MainMenu::Account::postHighscore = nullptr;
+  MainMenu::openLink = nullptr;
   // 6.
+  MainMenu::Login::ClearWords();
   PlinxAccount::Reset();
   SignUpData::SetNickWords({});
   Request::SetToast(nullptr);

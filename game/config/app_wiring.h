@@ -10,11 +10,13 @@
 //   3. the default fonts (Font::Default, Font::Bold), from the folder the game installs them in
 //   4. Storage: the preference store and the user data and packed folders
 //   5. Region: the speed unit follows the measure preference
-//   6. the online services: settings, the nick word list, protected sign-in storage (OnlineSetup)
+//   6. the online services: settings, the nick word list, protected sign-in storage (OnlineSetup); the
+//      login form's forbidden words (always, online or not)
 //   7. the application services (ProgressionServices) the application object (AppController) reads
 //   8. the interface's click sound goes to the game's sound player (SoundController::Instance)
-// Unwire, in the reverse order: no click sound; the application services; the online holders (signed
-// out, no word list, no credential store, no toast; the player's settings stay, as they were read once,
+// Unwire, in the reverse order: no click sound; the application services; the hooks GameApp::Boot set
+// between the race and the menus; the online holders (signed out, no word lists, no credential store, no
+// toast; the player's settings stay, as they were read once,
 // settings the options gave go); Region back to kilometres; the race selection and live race objects, the
 // stored profile held in memory (Progress, Preference, awards), the sound clips read or put, the car skins
 // loaded, the garage's test-drive mark, the scene listeners, the navigation hub and the world's look

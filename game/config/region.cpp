@@ -10,10 +10,8 @@ float Region::measureMultpilier = 1.0f;
 std::string Region::measureName = " KM/h";
 
 namespace {
-std::function<Region::MeasureUnit()>& Source() {
-  static std::function<Region::MeasureUnit()> source;
-  return source;
-}
+std::function<Region::MeasureUnit()> measureSource;  // set by the composition root
+std::function<Region::MeasureUnit()>& Source() { return measureSource; }
 }  // namespace
 
 void Region::SetMeasureSource(std::function<MeasureUnit()> source) { Source() = std::move(source); }

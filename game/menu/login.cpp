@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
@@ -24,10 +25,9 @@ using engine::TextAnchor;
 
 namespace {
 
-std::optional<std::vector<std::string>>& WordStore() {
-  static std::optional<std::vector<std::string>> words;
-  return words;
-}
+std::optional<std::vector<std::string>> wordStore;  // set by the composition root
+
+std::optional<std::vector<std::string>>& WordStore() { return wordStore; }
 
 bool Letter(const std::u32string& text, size_t at) { return NickWordList::IsLetter(text[at]); }
 
@@ -41,21 +41,26 @@ engine::InputField& Field(engine::Transform& panel, const std::string& name, con
 }  // namespace
 
 const std::vector<std::string>& MainMenu::Login::Words() {
-  std::optional<std::vector<std::string>>& words = WordStore();
-  if (!words) {
-    words.emplace();
-    std::filesystem::path file = Stock::DataFolder() / "words" / "login_words.txt";
-    std::ifstream in(file);
-    if (!in) engine::Log::Warning("the login form has no forbidden words: cannot read ", file.string());
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty()) words->push_back(line);
-    }
-  }
+  const std::optional<std::vector<std::string>>& words = WordStore();
+  if (!words) throw std::logic_error("MainMenu::Login: the forbidden words are read before the composition root set them");
   return *words;
 }
 
+std::vector<std::string> MainMenu::Login::ReadWords() {
+  std::vector<std::string> words;
+  std::filesystem::path file = Stock::DataFolder() / "words" / "login_words.txt";
+  std::ifstream in(file);
+  if (!in) engine::Log::Warning("the login form has no forbidden words: cannot read ", file.string());
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) words.push_back(line);
+  }
+  return words;
+}
+
 void MainMenu::Login::SetWords(std::vector<std::string> words) { WordStore() = std::move(words); }
+
+void MainMenu::Login::ClearWords() { WordStore().reset(); }
 
 std::string MainMenu::Login::Filter(std::string_view input, const std::vector<std::string>& words) {
   std::u32string text = NickWordList::ToLower(NickWordList::Decode(input));

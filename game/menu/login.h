@@ -37,9 +37,13 @@ class MainMenu::Login : public engine::Behaviour<MainMenu::Login, MainMenu::Wind
   // The text a login name becomes: "" when a forbidden word stands in it, else the lower-case text
   // without characters that have no ASCII form (and without question marks).
   static std::string Filter(std::string_view text, const std::vector<std::string>& words);
-  // The forbidden words, read once from the packed folder; tests may set their own.
+  // The forbidden words the composition root set (ReadWords, or a test's own); std::logic_error with a
+  // fixed message before it did or after it cleared them.
   static const std::vector<std::string>& Words();
   static void SetWords(std::vector<std::string> words);
+  static void ClearWords();
+  // The shipped list from the data folder; empty (logged) when it cannot be read.
+  static std::vector<std::string> ReadWords();
 
   bool changingPassword = false;
   engine::Text* title = nullptr;

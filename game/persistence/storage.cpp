@@ -14,10 +14,10 @@ struct State {
   std::filesystem::path packedFolder;
 };
 
-State& Current() {
-  static State state;
-  return state;
-}
+// Made with the program, empty until the composition root sets the store and folders.
+State state;
+
+State& Current() { return state; }
 
 bool IsBlank(std::string_view text) {
   for (char c : text) {

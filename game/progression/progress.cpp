@@ -23,10 +23,10 @@ struct State {
   std::function<int32_t(int)> mapUniqueId;
 };
 
-State& Current() {
-  static State state;
-  return state;
-}
+// Made with the program as an empty profile; the composition root's services load it.
+State state;
+
+State& Current() { return state; }
 
 Progress::Car* FindCar(std::string_view id) {
   for (Progress::Car& car : Current().cars) {

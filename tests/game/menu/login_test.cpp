@@ -11,6 +11,7 @@
 #include "game/menu/login.h"
 #include "game/menu/main_window.h"
 #include "menu_fixture.h"
+#include "tests/game/config/wired_app.h"
 
 namespace vk::game::testing {
 namespace {
@@ -38,7 +39,9 @@ TEST(LoginFilterTest, AForbiddenWordEmptiesTheNameOnlyWhereItStandsApart) {
   for (const Case& c : cases) EXPECT_EQ(MainMenu::Login::Filter(c.typed, words), c.result) << c.typed;
 }
 
-TEST(LoginFilterTest, TheShippedListIsDistinctLowerCaseWithItsPhrasesAndVariants) {
+using LoginWordsTest = testing::WiredApp;  // the wiring reads the shipped list
+
+TEST_F(LoginWordsTest, TheShippedListIsDistinctLowerCaseWithItsPhrasesAndVariants) {
   const std::vector<std::string>& words = MainMenu::Login::Words();
   std::set<std::string> distinct(words.begin(), words.end());
   EXPECT_EQ(distinct.size(), words.size());
