@@ -205,20 +205,53 @@ public:
 private:
   void Run() {
     while (!stop) {
-      PGconn* session = PQconnectdb(url.c_str());
-      if (session != nullptr && PQstatus(session) == CONNECTION_OK) {
-        PGresult* listen = PQexec(session, "LISTEN vk_score_table");
-        const bool listening = PQresultStatus(listen) == PGRES_COMMAND_OK;
-        PQclear(listen);
-        if (listening) {
+      if (PGconn* session = Connect()) {
+        if (Listening(session)) {
           watcher.WatchRestored();
           Listen(session);
           watcher.WatchLost();
         }
+        PQfinish(session);
       }
-      PQfinish(session);
-      Wait(-1, 1000);
+      Wait(-1, 0, 1000);
     }
+  }
+
+  // Opened without blocking, so that a stop never waits on an unreachable database. Keepalives
+  // notice a database that vanished without closing the session, whose notifications would
+  // otherwise be missed unnoticed.
+  PGconn* Connect() {
+    const char* keys[] = {"dbname", "keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count",
+                          nullptr};
+    const char* values[] = {url.c_str(), "1", "10", "5", "3", nullptr};
+    PGconn* session = PQconnectStartParams(keys, values, 1);
+    if (session == nullptr) return nullptr;
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    while (!stop && PQstatus(session) != CONNECTION_BAD) {
+      if (state == PGRES_POLLING_OK) return session;
+      if (state == PGRES_POLLING_FAILED) break;
+      Wait(PQsocket(session), state == PGRES_POLLING_WRITING ? POLLOUT : POLLIN, 1000);
+      state = PQconnectPoll(session);
+    }
+    PQfinish(session);
+    return nullptr;
+  }
+
+  bool Listening(PGconn* session) {
+    if (PQsendQuery(session, "LISTEN vk_score_table") == 0) return false;
+    bool listening = false;
+    while (!stop) {
+      if (PQconsumeInput(session) == 0) return false;
+      if (PQisBusy(session)) {
+        Wait(PQsocket(session), POLLIN, 1000);
+        continue;
+      }
+      PGresult* result = PQgetResult(session);
+      if (result == nullptr) return listening;
+      listening = PQresultStatus(result) == PGRES_COMMAND_OK;
+      PQclear(result);
+    }
+    return false;
   }
 
   // Until the session breaks or the watch stops.
@@ -230,7 +263,7 @@ private:
         PQfreemem(note);
       }
       if (PQstatus(session) != CONNECTION_OK) return;
-      Wait(PQsocket(session), 1000);
+      Wait(PQsocket(session), POLLIN, 1000);
     }
   }
 
@@ -248,9 +281,9 @@ private:
     watcher.WatchRestored();
   }
 
-  // Until the socket (when given) has bytes, the watch stops, or the time passes.
-  void Wait(int socket, int milliseconds) {
-    pollfd waits[2] = {{wake, POLLIN, 0}, {socket, POLLIN, 0}};
+  // Until the socket (when given) is ready for `events`, the watch stops, or the time passes.
+  void Wait(int socket, short events, int milliseconds) {
+    pollfd waits[2] = {{wake, POLLIN, 0}, {socket, events, 0}};
     poll(waits, socket >= 0 ? 2 : 1, milliseconds);
   }
 

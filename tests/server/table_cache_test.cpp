@@ -3,6 +3,7 @@
 #include "server/table_cache.h"
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 #include <atomic>
 #include <thread>
@@ -172,6 +173,47 @@ TEST(TableCacheSharedPostgres, AProcessHearsOfPostsTheOtherTook) {
     std::this_thread::sleep_for(5ms);
   }
   EXPECT_EQ(seen, "1\t4000\tWatcher\n");
+}
+
+// The session a process listens on dies (here the database ends it) and a post comes before it
+// is back: that process must not keep serving the table it held.
+TEST(TableCacheSharedPostgres, AProcessWhoseWatchBrokeServesNoOldTable) {
+  VK_REQUIRE_BACKEND(Backend::Postgres);
+  TestWorld& world = TestWorld::Get();
+  const std::string database = world.NewDatabase(Backend::Postgres);
+  auto a = world.StartServer(Backend::Postgres, {}, database);
+  auto b = world.StartServer(Backend::Postgres, {}, database);
+  GameClient onA(world.Origin(*a), secret);
+  GameClient onB(world.Origin(*b), secret);
+  const auto session = GameClient::ParseSignUp(onA.SignUp("cut@example.com", "Cut", "pw", "0101"), "Cut");
+  ASSERT_TRUE(session);
+  ASSERT_TRUE(onA.SetHighscore(session->id, session->token, 11, 1, 7000, false).Ok());
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (onB.GetHighscore(-1, 11, 1).payload.value_or("") != "1\t7000\tCut\n" &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  // Long enough for both watches to be up, so that B keeps the table.
+  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(onB.GetHighscore(-1, 11, 1).payload.value_or(""), "1\t7000\tCut\n");
+
+  PGconn* admin = PQconnectdb(database.c_str());
+  ASSERT_EQ(PQstatus(admin), CONNECTION_OK) << PQerrorMessage(admin);
+  PGresult* ended = PQexec(admin,
+                           "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                           "WHERE query = 'LISTEN vk_score_table' AND pid <> pg_backend_pid()");
+  EXPECT_EQ(PQresultStatus(ended), PGRES_TUPLES_OK) << PQerrorMessage(admin);
+  EXPECT_EQ(PQntuples(ended), 2) << "one listening session per process";
+  PQclear(ended);
+  PQfinish(admin);
+  ASSERT_TRUE(onA.SetHighscore(session->id, session->token, 11, 1, 6000, false).Ok());
+
+  std::string seen;
+  for (const auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
+    seen = onB.GetHighscore(-1, 11, 1).payload.value_or("");
+    if (seen == "1\t6000\tCut\n") break;
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_EQ(seen, "1\t6000\tCut\n");
 }
 
 }  // namespace
