@@ -19,6 +19,7 @@
 #include "engine/physics/collision_listener.h"
 #include "engine/physics/grid_triangle_mesh_shape.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/sphere_mesh_algorithm.h"
 #include "engine/physics/trigger_listener.h"
 #include "engine/scene/game_object.h"
 
@@ -80,6 +81,10 @@ struct PhysicsWorld::Bullet {
   btDbvtBroadphase broadphase;
   ReservedSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  // Wheels on meshes, the bulk of every step's contacts, without a new algorithm per triangle.
+  SphereMeshAlgorithm::CreateFunc sphereMesh;
+
+  Bullet() { dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE, &sphereMesh); }
 };
 
 // One touching pair of colliders. Sides are ordered by the Bullet object and child index, so a pair has
