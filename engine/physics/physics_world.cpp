@@ -16,6 +16,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/contact_solver.h"
 #include "engine/physics/collision_listener.h"
 #include "engine/physics/grid_triangle_mesh_shape.h"
 #include "engine/physics/rigid_body.h"
@@ -58,28 +59,11 @@ void Erase(std::vector<T*>& list, T* item) {
 
 // ---------------------------------------------------------------------------------------------- Bullet set-up
 
-// Bullet's solver with its per-step pools made large up front: they only ever grow, and a step with
-// more contacts than any before would otherwise allocate in the middle of a drive. Capacity only:
-// nothing the solver computes changes.
-struct ReservedSolver : btSequentialImpulseConstraintSolver {
-  ReservedSolver() {
-    m_tmpSolverBodyPool.reserve(64);
-    m_tmpSolverContactConstraintPool.reserve(512);
-    m_tmpSolverNonContactConstraintPool.reserve(64);
-    m_tmpSolverContactFrictionConstraintPool.reserve(1024);
-    m_tmpSolverContactRollingFrictionConstraintPool.reserve(512);
-    m_orderTmpConstraintPool.reserve(512);
-    m_orderNonContactConstraintPool.reserve(64);
-    m_orderFrictionConstraintPool.reserve(1024);
-    m_tmpConstraintSizesPool.reserve(64);
-  }
-};
-
 struct PhysicsWorld::Bullet {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
-  ReservedSolver solver;
+  ContactSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
   // Wheels on meshes, the bulk of every step's contacts, without a new algorithm per triangle.
   SphereMeshAlgorithm::CreateFunc sphereMesh;

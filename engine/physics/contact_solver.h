@@ -1,0 +1,29 @@
+#pragma once
+// Bullet's sequential impulse solver, as the world uses it: its per-step pools made large up front, and
+// the iterations over contacts and friction run without a call through a function pointer per row.
+// Internal to the physics world (Bullet types).
+//
+// Exactness: the rows are solved by a copy of Bullet's scalar reference row solver (the one its build
+// for this platform uses), in Bullet's order, with its residual, so every impulse is the same to the
+// last bit. Anything else (joints, random order, interleaved or rolling friction, another row solver)
+// goes to Bullet's own iteration.
+
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+
+namespace vk::engine {
+
+class ContactSolver : public btSequentialImpulseConstraintSolver {
+ public:
+  ContactSolver();
+
+ protected:
+  btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                btPersistentManifold** manifolds, int numManifolds, btTypedConstraint** constraints,
+                                int numConstraints, const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+
+ private:
+  btSingleConstraintRowSolver scalarGeneric_;
+  btSingleConstraintRowSolver scalarLowerLimit_;
+};
+
+}  // namespace vk::engine
