@@ -1,5 +1,6 @@
-// A picture over any bytes, through stb_image: it loads or throws TextureError; a texture it loads
-// has a size within the limit and four bytes for each of its pixels.
+// A picture over any bytes, through stb_image (an instrumented copy, stb_image_decoder.c): it loads or
+// throws TextureError; a texture it loads has a size within the limit and four bytes for each of its
+// pixels.
 
 #include <cstdint>
 #include <cstdlib>
