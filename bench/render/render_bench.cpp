@@ -59,7 +59,6 @@ testing::VirtualDisplay& Display() {
 
 // A rolling land of 316 x 316 cells (199,712 triangles) and 24 boxes (288): 200,000 triangles.
 void BuildScene(bool shadows) {
-  RenderSettings::Reset();
   RenderSettings::SetFog(true);
   RenderSettings::SetFogColor(Color(0.7f, 0.75f, 0.8f));
   RenderSettings::SetFogStartDistance(40.0f);
@@ -177,6 +176,7 @@ void RunFrames(benchmark::State& state, Runtime& runtime, Window& window, const 
 
 void BM_FoggedSceneWith50Texts(benchmark::State& state) {
   Font::Defaults fonts(Folders::PackedFolder());
+  RenderSettings::Scope look;  // the fog below goes with the benchmark
   Runtime runtime;
   std::unique_ptr<Window> window = OpenWindow(state);
   if (!window) return;

@@ -9,7 +9,9 @@
 //   Far, water       the far mountains, the sea, the backdrop ring
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -373,6 +375,51 @@ MeshBuffer TerrainTile(const MapRecipe& r, const TerrainField& field, const Nois
   return m;
 }
 
+// ---------------------------------------------------------------- Scenery
+
+// In each of eight directions round `foot`, the lowest point of a plant or rock, among its points within
+// `band` metres of its bottom (a tree's trunk, not the branches that spread over the slope below).
+Footing Feet(const MeshBuffer& object, Vector3 foot, float band) {
+  constexpr int kSectors = 8;
+  std::array<int, kSectors> lowest;
+  lowest.fill(-1);
+  float bottom = 1e30f;
+  for (const Vector3& v : object.positions) bottom = std::min(bottom, v.y);
+  for (size_t i = 0; i < object.positions.size(); ++i) {
+    const Vector3& v = object.positions[i];
+    if (v.y > bottom + band) continue;
+    float a = std::atan2(v.z - foot.z, v.x - foot.x);
+    int sector = std::clamp(static_cast<int>((a + kPi) / (2 * kPi) * kSectors), 0, kSectors - 1);
+    int& l = lowest[static_cast<size_t>(sector)];
+    if (l < 0 || v.y < object.positions[static_cast<size_t>(l)].y) l = static_cast<int>(i);
+  }
+  Footing out;
+  for (int l : lowest) {
+    if (l >= 0) out.feet.push_back(object.positions[static_cast<size_t>(l)]);
+  }
+  return out;
+}
+
+// Lowers a plant or rock, built standing on its nominal point, in both its forms by as much as either
+// needs so that all round its foot it reaches `sink` metres into the drawn ground: on a slope its
+// downhill side would otherwise hang in the air. Appends them and returns where the near form meets
+// the ground.
+Footing Seat(MeshBuffer& nearTarget, MeshBuffer nearForm, MeshBuffer& farTarget, MeshBuffer farForm, Vector3 foot,
+             float sink, float band, const std::function<float(float, float)>& ground) {
+  Footing footing = Feet(nearForm, foot, band);
+  float drop = 0;
+  for (const Footing& f : {footing, Feet(farForm, foot, band)}) {
+    for (const Vector3& v : f.feet) drop = std::max(drop, v.y - (ground(v.x, v.z) - sink));
+  }
+  for (MeshBuffer* m : {&nearForm, &farForm}) {
+    for (Vector3& v : m->positions) v.y -= drop;
+  }
+  for (Vector3& v : footing.feet) v.y -= drop;
+  nearTarget.Append(nearForm);
+  farTarget.Append(farForm);
+  return footing;
+}
+
 // ---------------------------------------------------------------- Far, water
 
 MeshBuffer FarBlock(const MapRecipe& r, const TerrainField& field, const Noise& noise, float x0, float z0, int cells,
@@ -451,6 +498,17 @@ MeshBuffer Backdrop(const MapRecipe& r, uint64_t seed) {
 }
 
 }  // namespace
+
+float MapContent::DrawnGround(const TerrainField& field, float x, float z) {
+  const float fx = std::floor(x / cell), fz = std::floor(z / cell);
+  const float u = x / cell - fx, v = z / cell - fz;
+  const float x0 = fx * cell, z0 = fz * cell;
+  const float a = field.Ground(x0, z0), b = field.Ground(x0 + cell, z0);
+  const float c = field.Ground(x0, z0 + cell), d = field.Ground(x0 + cell, z0 + cell);
+  // The quad a c d b is drawn as the triangles a c d and a d b.
+  if (v > u) return a + (d - c) * u + (c - a) * v;
+  return a + (b - a) * u + (d - b) * v;
+}
 
 MapContent MapContent::Build(const MapRecipe& recipe, const RoadDesign& road, const TerrainField& field) {
   MapContent out;
@@ -552,6 +610,7 @@ MapContent MapContent::Build(const MapRecipe& recipe, const RoadDesign& road, co
       Random rng(recipe.seed ^ (static_cast<uint64_t>(static_cast<uint32_t>(tx)) << 20) ^ static_cast<uint64_t>(static_cast<uint32_t>(tz)) ^ 0xabcdefull);
       MeshBuffer near, far, cover;
       const LandLook& land = recipe.land;
+      auto drawn = [&field](float gx, float gz) { return DrawnGround(field, gx, gz); };
       const float spacing = land.plants == LandLook::Plants::Shrub || land.plants == LandLook::Plants::Desert ? 7.0f : 7.5f;
       for (float pz = z0 + spacing * 0.5f; pz < z0 + tileSize; pz += spacing) {
         for (float px = x0 + spacing * 0.5f; px < x0 + tileSize; px += spacing) {
@@ -575,15 +634,20 @@ MapContent MapContent::Build(const MapRecipe& recipe, const RoadDesign& road, co
             Random a(seed), b(seed);
             // Only the trees the camera passes close by get their full shape; deeper in the wood the
             // simple one is enough even at the finest level.
-            Scenery::Plant(near, land, a, p, scale, n.distance > clearance + 28.0f);
-            Scenery::Plant(far, land, b, p, scale, true);
+            MeshBuffer plant, farPlant;
+            Scenery::Plant(plant, land, a, p, scale, n.distance > clearance + 28.0f);
+            Scenery::Plant(farPlant, land, b, p, scale, true);
+            out.footings.push_back(Seat(near, std::move(plant), far, std::move(farPlant), p, 0.12f, 0.7f, drawn));
           } else if (steep < 1.0f && roll > 1.0f - land.rockDensity * 0.22f - steep * 0.12f) {
             // Not on cliffs: a rock there would hang off the face.
             float size = rng.Range(0.5f, 2.4f) * (1.0f + 0.6f * rng.Value() * rng.Value());
             uint64_t seed = rng.Next();
             Random a(seed), b(seed);
-            Scenery::Rock(near, land, a, Vector3(x, y, z), size, std::min(1.0f, steep), false);
-            Scenery::Rock(far, land, b, Vector3(x, y, z), size, std::min(1.0f, steep), true);
+            MeshBuffer rock, farRock;
+            Scenery::Rock(rock, land, a, Vector3(x, y, z), size, std::min(1.0f, steep), false);
+            Scenery::Rock(farRock, land, b, Vector3(x, y, z), size, std::min(1.0f, steep), true);
+            const float sink = 0.05f + 0.04f * size;
+            out.footings.push_back(Seat(near, std::move(rock), far, std::move(farRock), Vector3(x, y, z), sink, 1e9f, drawn));
           }
         }
       }
@@ -603,6 +667,9 @@ MapContent MapContent::Build(const MapRecipe& recipe, const RoadDesign& road, co
           float y = field.Ground(x, z);
           if (land.hasWater && y < field.Bottom() - 30.0f) continue;
           Random a(rng.Next());
+          // No flowers or grass on the snowfields (a land that is all snow has snow for its cover).
+          const float share = (y - field.Bottom()) / std::max(1.0f, field.Top() - field.Bottom());
+          if (land.snowLine > 0.0f && share > land.snowLine - 0.03f) continue;
           Scenery::Cover(cover, land, a, Vector3(x, y - 0.02f, z), ground);
         }
       }

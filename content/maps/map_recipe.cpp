@@ -111,6 +111,19 @@ MapRecipe MapRecipe::Load(const std::filesystem::path& dataFolder, const std::st
     r.land.treeDensity = Number(land, "treeDensity", 0, 1, "land \"" + landId + "\"");
     r.land.rockDensity = Number(land, "rockDensity", 0, 1, "land \"" + landId + "\"");
     r.land.snowLine = Number(land, "snowLine", 0, 5, "land \"" + landId + "\"");
+    // A map may set its own snow, woods and rocks within its land's look, so the maps of one land differ.
+    if (json.contains("look")) {
+      const auto& look = json.at("look");
+      if (!look.is_object()) throw game::MapDataError(where + ": \"look\" must be an object");
+      for (const auto& [key, value] : look.items()) {
+        if (key != "snowLine" && key != "treeDensity" && key != "rockDensity") {
+          throw game::MapDataError(where + ": \"look\" has no field \"" + key + "\" (snowLine, treeDensity, rockDensity)");
+        }
+      }
+      if (look.contains("snowLine")) r.land.snowLine = Number(look, "snowLine", 0, 5, where + " look");
+      if (look.contains("treeDensity")) r.land.treeDensity = Number(look, "treeDensity", 0, 1, where + " look");
+      if (look.contains("rockDensity")) r.land.rockDensity = Number(look, "rockDensity", 0, 1, where + " look");
+    }
   } catch (const nlohmann::json::exception& e) {
     throw game::MapDataError(where + ": " + e.what());
   }

@@ -126,14 +126,23 @@ class Canvas {
   std::vector<float> depth_;
 };
 
-Color Light(const MapRecipe& r, Vector3 normal, Color albedo, int slot, Vector3 sunDir, float depth, Vector3 camPos,
-            Vector3 camForward, Vector3 world) {
+// How a picture is taken: from the road (the race camera's place) or high over the whole route.
+struct Shot {
+  View view;
+  float fogStart = 0, fogEnd = 0;  // fog by depth, to the land's fog colour (black by night)
+  float maxDepth = 0;              // nothing further is drawn
+  bool headlights = false;
+  bool overview = false;  // the whole route from above: coarse terrain, no small scenery, the road picked out
+};
+
+Color Light(const MapRecipe& r, const Shot& shot, Vector3 normal, Color albedo, int slot, Vector3 sunDir, float depth,
+            Vector3 camPos, Vector3 camForward, Vector3 world) {
   const game::LandInfo& land = r.land.info;
   Color ambient = land.sky.ambient * (land.night ? 0.5f : 1.0f);
   float diffuse = std::max(0.0f, Vector3::Dot(normal, sunDir));
   Color lit(albedo.r * (ambient.r + land.sky.sun.r * diffuse), albedo.g * (ambient.g + land.sky.sun.g * diffuse),
             albedo.b * (ambient.b + land.sky.sun.b * diffuse), 1);
-  if (land.night) {
+  if (shot.headlights) {
     // Headlights: a spot from the viewer along the view.
     Vector3 to = world - camPos;
     float d = to.Magnitude();
@@ -145,46 +154,107 @@ Color Light(const MapRecipe& r, Vector3 normal, Color albedo, int slot, Vector3 
   }
   if (slot == Reflector || slot == Glow) lit = Color(lit.r + albedo.r * 0.8f, lit.g + albedo.g * 0.8f, lit.b + albedo.b * 0.8f, 1);
   if (slot == Marking && land.night) lit = Color(lit.r + 0.2f, lit.g + 0.2f, lit.b + 0.18f, 1);
-  float start = land.night ? 0.0f : static_cast<float>(land.fog.distance[0]);
-  float end = land.night ? 40.0f : static_cast<float>(land.fog.distance[1]);
+  const float start = shot.fogStart, end = shot.fogEnd;
   Color fog = land.night ? Color(0, 0, 0, 1) : land.fog.color;
   float f = std::clamp((end - depth) / (end - start), 0.0f, 1.0f);
   return Canvas::Lerp(fog, lit, f);
 }
 
-bool Wanted(const std::string& name) {
+bool Wanted(const std::string& name, bool overview) {
   if (name.rfind("Collider_", 0) == 0) return false;
+  if (overview) {
+    // From high up the coarsest ground is as good, and plants and posts are smaller than a pixel.
+    if (name.rfind("Terrain_", 0) == 0) return name.substr(name.size() - 3) == "_L2";
+    return name.rfind("Scenery_", 0) != 0 && name.rfind("Posts_", 0) != 0;
+  }
   // The finest level near the start would do, but the middle one keeps the picture cheap to draw.
   if (name.rfind("Terrain_", 0) == 0) return name.size() > 3 && name.substr(name.size() - 3) == "_L1";
   if (name.rfind("Scenery_", 0) == 0) return name.substr(name.size() - 3) == "_L0";
   return true;
 }
 
-void Render(const std::filesystem::path& file, const MapRecipe& r, const RoadDesign& road, const MapContent& content,
-            size_t startSample, uint8_t mask) {
-  const RoadSample& s = road.samples[startSample];
-  const RoadSample& ahead = road.samples[std::min(startSample + 12, road.samples.size() - 1)];
+View LookAlong(Vector3 eye, Vector3 forward, float fov) {
   View v;
-  v.forward = (ahead.position + Vector3(0, 0.3f, 0) - (s.position - s.forward * 6.5f + Vector3(0, 2.3f, 0))).Normalized();
-  v.eye = s.position - s.forward * 6.5f + Vector3(0, 2.3f, 0);
+  v.eye = eye;
+  v.forward = forward.Normalized();
   v.right = Vector3::Cross(Vector3::Up(), v.forward).Normalized();
   v.up = Vector3::Cross(v.forward, v.right);
-  const float fov = 60.0f * 3.14159265f / 180.0f;
+  v.focal = static_cast<float>(PreviewRenderer::height) * 0.5f / std::tan(fov * 0.5f);
+  return v;
+}
+
+constexpr float kFov = 60.0f * 3.14159265f / 180.0f;
+
+// Behind the car at the start of a section, looking down the road.
+Shot FromRoad(const MapRecipe& r, const RoadDesign& road, size_t startSample) {
+  const RoadSample& s = road.samples[startSample];
+  const RoadSample& ahead = road.samples[std::min(startSample + 12, road.samples.size() - 1)];
+  const Vector3 eye = s.position - s.forward * 6.5f + Vector3(0, 2.3f, 0);
+  Shot shot;
+  shot.view = LookAlong(eye, ahead.position + Vector3(0, 0.3f, 0) - eye, kFov);
+  const game::LandInfo& land = r.land.info;
+  shot.fogStart = land.night ? 0.0f : static_cast<float>(land.fog.distance[0]);
+  shot.fogEnd = land.night ? 40.0f : static_cast<float>(land.fog.distance[1]);
+  shot.maxDepth = land.night ? 42.0f : shot.fogEnd + 20.0f;
+  shot.headlights = land.night;
+  return shot;
+}
+
+// High over the whole route, across its longest extent, from the side where the ground lies lower:
+// looking up at the mountain the road winds down.
+Shot Overview(const RoadDesign& road, const TerrainField& field) {
+  Vector3 centre;
+  for (const auto& s : road.samples) centre = centre + s.position;
+  centre = centre / static_cast<float>(road.samples.size());
+  float xx = 0, xz = 0, zz = 0;
+  for (const auto& s : road.samples) {
+    float dx = s.position.x - centre.x, dz = s.position.z - centre.z;
+    xx += dx * dx;
+    xz += dx * dz;
+    zz += dz * dz;
+  }
+  const float angle = 0.5f * std::atan2(2 * xz, xx - zz);
+  const Vector3 along(std::cos(angle), 0, std::sin(angle));
+  Vector3 across(-along.z, 0, along.x);
+  float halfWidth = 0, halfDepth = 0;
+  for (const auto& s : road.samples) {
+    Vector3 d = s.position - centre;
+    halfWidth = std::max(halfWidth, std::fabs(Vector3::Dot(d, along)));
+    halfDepth = std::max(halfDepth, std::fabs(Vector3::Dot(d, across)));
+  }
+  if (field.Ground(centre.x + across.x * 400, centre.z + across.z * 400) >
+      field.Ground(centre.x - across.x * 400, centre.z - across.z * 400)) {
+    across = -across;
+  }
+  // Far enough for the route's width to fill the picture's (about 92 degrees across at 16:9).
+  const float distance = std::max(450.0f, (halfWidth + 40.0f) * 0.95f + 0.5f * halfDepth);
+  const float height = distance * 0.75f;
+  const Vector3 eye = centre + across * distance + Vector3(0, height, 0);
+  Shot shot;
+  shot.view = LookAlong(eye, centre - eye, kFov);
+  shot.fogStart = distance * 0.9f;
+  shot.fogEnd = distance * 3.2f;
+  shot.maxDepth = shot.fogEnd;
+  shot.overview = true;
+  return shot;
+}
+
+void Render(const std::filesystem::path& file, const MapRecipe& r, const RoadDesign& road, const MapContent& content,
+            const Shot& shot, uint8_t mask) {
+  const View& v = shot.view;
   Canvas canvas(PreviewRenderer::width, PreviewRenderer::height);
-  canvas.focal = static_cast<float>(PreviewRenderer::height) * 0.5f / std::tan(fov * 0.5f);
-  v.focal = canvas.focal;
+  canvas.focal = v.focal;
   canvas.Sky(v, r.land.info);
   engine::Quaternion sunRotation = engine::Quaternion::Euler(r.land.info.sky.sunEuler);
   Vector3 sunDir = -(sunRotation * Vector3::Forward());
-  const float maxDepth = r.land.info.night ? 42.0f : static_cast<float>(r.land.info.fog.distance[1]) + 20.0f;
+  const float maxDepth = shot.maxDepth;
   auto toCamera = [&](Vector3 p) {
     Vector3 d = p - v.eye;
     return Vector3(Vector3::Dot(d, v.right), Vector3::Dot(d, v.up), Vector3::Dot(d, v.forward));
   };
   // The backdrop first, without depth, at a fixed distance inside the fog.
   if (!r.land.info.night) {
-    const float start = static_cast<float>(r.land.info.fog.distance[0]), end = static_cast<float>(r.land.info.fog.distance[1]);
-    const float radius = start + 0.25f * (end - start);
+    const float radius = shot.fogStart + 0.25f * (shot.fogEnd - shot.fogStart);
     const MeshBuffer& b = content.backdrop;
     for (const auto& list : b.indices) {
       for (size_t i = 0; i + 2 < list.size(); i += 3) {
@@ -199,7 +269,7 @@ void Render(const std::filesystem::path& file, const MapRecipe& r, const RoadDes
     }
   }
   for (const MapPiece& piece : content.pieces) {
-    if ((piece.sections & mask) == 0 || !Wanted(piece.name)) continue;
+    if ((piece.sections & mask) == 0 || !Wanted(piece.name, shot.overview)) continue;
     const MeshBuffer& m = piece.mesh;
     for (size_t slot = 0; slot < m.indices.size(); ++slot) {
       const auto& list = m.indices[slot];
@@ -216,9 +286,33 @@ void Render(const std::filesystem::path& file, const MapRecipe& r, const RoadDes
         if (!near || !inFront) continue;
         for (int k = 0; k < 3; ++k) {
           uint32_t id = list[i + static_cast<size_t>(k)];
-          cv[k].color = Light(r, m.normals[id], m.colors[id], static_cast<int>(slot), sunDir, cv[k].c.z, v.eye, v.forward, m.positions[id]);
+          cv[k].color = Light(r, shot, m.normals[id], m.colors[id], static_cast<int>(slot), sunDir, cv[k].c.z, v.eye, v.forward,
+                              m.positions[id]);
         }
         canvas.Triangle(cv, true);
+      }
+    }
+  }
+  if (shot.overview) {
+    // The road as a bright ribbon a few pixels wide, hidden where a ridge stands in front of it.
+    const Color ribbon = r.land.info.night ? Color(0.95f, 0.78f, 0.45f, 1) : Canvas::Lerp(r.land.line, Color(1, 1, 1, 1), 0.3f);
+    const float half = std::max(4.0f, 1.6f * Vector3::Distance(v.eye, road.samples[road.samples.size() / 2].position) /
+                                          v.focal);
+    for (size_t i = 0; i + 2 < road.samples.size(); i += 2) {
+      const RoadSample& a = road.samples[i];
+      const RoadSample& b = road.samples[i + 2];
+      Vector3 ra = Vector3(a.right.x, 0, a.right.z).Normalized() * half, rb = Vector3(b.right.x, 0, b.right.z).Normalized() * half;
+      Vector3 lift(0, 1.5f, 0);
+      Vector3 q[4] = {a.position - ra + lift, a.position + ra + lift, b.position + rb + lift, b.position - rb + lift};
+      for (int t = 0; t < 2; ++t) {
+        ClipVertex cv[3];
+        const int corners[2][3] = {{0, 1, 2}, {0, 2, 3}};
+        for (int k = 0; k < 3; ++k) {
+          Vector3 c = toCamera(q[corners[t][k]]);
+          float f = std::clamp((shot.fogEnd - c.z) / (shot.fogEnd - shot.fogStart), 0.0f, 1.0f);
+          cv[k] = {c, Canvas::Lerp(r.land.info.night ? Color(0, 0, 0, 1) : r.land.info.fog.color, ribbon, 0.35f + 0.65f * f)};
+        }
+        canvas.Triangle(cv, false);
       }
     }
   }
@@ -232,12 +326,11 @@ void Render(const std::filesystem::path& file, const MapRecipe& r, const RoadDes
 
 void PreviewRenderer::WritePreviews(const std::filesystem::path& folder, const MapRecipe& recipe, const RoadDesign& road,
                                     const TerrainField& field, const MapContent& content) {
-  (void)field;
   for (size_t s = 0; s < 3; ++s) {
-    Render(folder / (std::string("preview_") + "ABC"[s] + ".png"), recipe, road, content, road.sections[s][0],
-           static_cast<uint8_t>(1u << s));
+    Render(folder / (std::string("preview_") + "ABC"[s] + ".png"), recipe, road, content,
+           FromRoad(recipe, road, road.sections[s][0]), static_cast<uint8_t>(1u << s));
   }
-  Render(folder / "preview_F.png", recipe, road, content, 0, 7);
+  Render(folder / "preview_F.png", recipe, road, content, Overview(road, field), 7);
 }
 
 }  // namespace vk::content

@@ -1,7 +1,8 @@
 #pragma once
 // Pictures of each section's start for the map selection, drawn by a small software rasteriser (the
 // build has no display): the road ahead with its land's sky, light and fog, written as
-// maps/<asset>/preview_A.png .. preview_F.png (F, the full route, shows A's start).
+// maps/<asset>/preview_A.png .. preview_C.png, and preview_F.png for the full route: the whole road seen
+// from high above the valley.
 
 #include <filesystem>
 

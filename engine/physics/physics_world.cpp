@@ -16,9 +16,11 @@
 #include "engine/core/time.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/contact_solver.h"
 #include "engine/physics/collision_listener.h"
 #include "engine/physics/grid_triangle_mesh_shape.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/sphere_mesh_algorithm.h"
 #include "engine/physics/trigger_listener.h"
 #include "engine/scene/game_object.h"
 
@@ -57,29 +59,16 @@ void Erase(std::vector<T*>& list, T* item) {
 
 // ---------------------------------------------------------------------------------------------- Bullet set-up
 
-// Bullet's solver with its per-step pools made large up front: they only ever grow, and a step with
-// more contacts than any before would otherwise allocate in the middle of a drive. Capacity only:
-// nothing the solver computes changes.
-struct ReservedSolver : btSequentialImpulseConstraintSolver {
-  ReservedSolver() {
-    m_tmpSolverBodyPool.reserve(64);
-    m_tmpSolverContactConstraintPool.reserve(512);
-    m_tmpSolverNonContactConstraintPool.reserve(64);
-    m_tmpSolverContactFrictionConstraintPool.reserve(1024);
-    m_tmpSolverContactRollingFrictionConstraintPool.reserve(512);
-    m_orderTmpConstraintPool.reserve(512);
-    m_orderNonContactConstraintPool.reserve(64);
-    m_orderFrictionConstraintPool.reserve(1024);
-    m_tmpConstraintSizesPool.reserve(64);
-  }
-};
-
 struct PhysicsWorld::Bullet {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
-  ReservedSolver solver;
+  ContactSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  // Wheels on meshes, the bulk of every step's contacts, without a new algorithm per triangle.
+  SphereMeshAlgorithm::CreateFunc sphereMesh;
+
+  Bullet() { dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE, &sphereMesh); }
 };
 
 // One touching pair of colliders. Sides are ordered by the Bullet object and child index, so a pair has
@@ -522,6 +511,9 @@ void PhysicsWorld::ReportContacts() {
       if (std::find(pairs_.begin(), pairs_.end(), pair) == pairs_.end()) break;
       Collider* self = side == 0 ? pair.a : pair.b;
       Collider* other = side == 0 ? pair.b : pair.a;
+      // Scenery with nobody listening (the ground under a car): no callback, so nothing to copy.
+      const auto& listeners = ListenersOf(*self);
+      if (std::none_of(listeners.begin(), listeners.end(), [](const auto& e) { return e.collision != nullptr; })) continue;
       collision_.collider = self;
       collision_.otherCollider = other;
       collision_.otherRigidBody = other->AttachedRigidBody();
@@ -530,8 +522,13 @@ void PhysicsWorld::ReportContacts() {
       if (side == 1) {
         for (ContactPoint& cp : collision_.contacts) cp.normal = -cp.normal;
       }
-      if (isNew) NotifyCollision(ListenersOf(*self), [&](ICollisionListener& l) { l.OnCollisionEnter(collision_); });
-      NotifyCollision(ListenersOf(*self), [&](ICollisionListener& l) { l.OnCollisionStay(collision_); });
+      if (isNew) {
+        NotifyCollision(listeners, [&](ICollisionListener& l) { l.OnCollisionEnter(collision_); });
+        // An enter callback may have changed who listens.
+        NotifyCollision(ListenersOf(*self), [&](ICollisionListener& l) { l.OnCollisionStay(collision_); });
+      } else {
+        NotifyCollision(listeners, [&](ICollisionListener& l) { l.OnCollisionStay(collision_); });
+      }
     }
   }
   for (size_t n = 0; n < previousPairs_.size(); ++n) {

@@ -32,10 +32,12 @@ void Component::RefreshActivity() {
   bool should = enabled_ && gameObject_->ActiveInHierarchy();
   if (should && !activeEnabled_) {
     activeEnabled_ = true;
+    Runtime::Instance().Activated(*this);
     OnEnable();
     if (!started_) Runtime::Instance().QueueStart(*this);
   } else if (!should && activeEnabled_) {
     activeEnabled_ = false;
+    Runtime::Instance().Deactivated(*this);
     OnDisable();
   }
   // A deactivated object keeps none of its routines; a merely disabled component keeps them.
@@ -57,6 +59,7 @@ void Component::RunDestroy() {
   if (destroyed_) return;
   if (activeEnabled_) {
     activeEnabled_ = false;
+    if (Runtime* runtime = Runtime::TryInstance()) runtime->Deactivated(*this);
     OnDisable();
   }
   bool wasAwake = awoken_;

@@ -97,9 +97,7 @@ class Component {
   bool destroyed_ = false;
   bool registered_ = false;
   uint8_t idlePhases_ = 0;  // phases whose base version ran: nothing to call there
-  size_t registryIndex_ = 0;
-  size_t phaseIndex_[3] = {0, 0, 0};  // where it stands in the runtime's list of each phase it is in
-  uint8_t inPhases_ = 0;
+  uint8_t inPhases_ = 0;  // the runtime's phase lists it stands in
   uint64_t creationSerial_ = 0;
 };
 

@@ -37,35 +37,60 @@ void Runtime::RemoveSystem(IFrameSystem& system) {
 void Runtime::Register(Component& component) {
   if (component.registered_) return;
   component.registered_ = true;
-  component.registryIndex_ = components_.size();
   component.creationSerial_ = nextSerial_++;
-  components_.push_back(&component);
   ++liveComponents_;
+}
+
+void Runtime::Unregister(Component& component) {
+  if (!component.registered_) return;
+  Deactivated(component);
+  component.registered_ = false;
+  --liveComponents_;
+  routines_.StopAll(&component);
+}
+
+std::vector<Component*>::iterator Runtime::Place(std::vector<Component*>& list, uint64_t serial) {
+  return std::lower_bound(list.begin(), list.end(), serial,
+                          [](const Component* c, uint64_t s) { return c->creationSerial_ < s; });
+}
+
+void Runtime::Activated(Component& component) {
+  if (!component.registered_) return;
   for (int phase = 0; phase < 3; ++phase) {
-    if ((component.idlePhases_ & (1 << phase)) != 0) continue;
-    component.phaseIndex_[phase] = phases_[phase].size();
-    component.inPhases_ |= static_cast<uint8_t>(1 << phase);
-    phases_[phase].push_back(&component);
+    uint8_t bit = static_cast<uint8_t>(1 << phase);
+    if ((component.idlePhases_ & bit) != 0 || (component.inPhases_ & bit) != 0) continue;
+    Pass& pass = passes_[phase];
+    std::vector<Component*>& list = phases_[phase];
+    size_t at = static_cast<size_t>(Place(list, component.creationSerial_) - list.begin());
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), &component);
+    component.inPhases_ |= bit;
+    // A running pass skips what joins behind it and reaches what joins ahead of it, unless it was
+    // created during the pass.
+    if (at < pass.next) {
+      ++pass.next;
+      ++pass.end;
+    } else if (component.creationSerial_ < pass.serialLimit) {
+      ++pass.end;
+    }
   }
+}
+
+void Runtime::Deactivated(Component& component) {
+  for (int phase = 0; phase < 3; ++phase) LeavePhase(component, phase);
 }
 
 void Runtime::LeavePhase(Component& component, int phase) {
   uint8_t bit = static_cast<uint8_t>(1 << phase);
   if ((component.inPhases_ & bit) == 0) return;
-  assert(phases_[phase][component.phaseIndex_[phase]] == &component && "phase list out of step");
-  phases_[phase][component.phaseIndex_[phase]] = nullptr;
+  std::vector<Component*>& list = phases_[phase];
+  auto it = Place(list, component.creationSerial_);
+  assert(it != list.end() && *it == &component && "phase list out of step");
+  size_t at = static_cast<size_t>(it - list.begin());
+  list.erase(it);
   component.inPhases_ &= static_cast<uint8_t>(~bit);
-  ++phaseHoles_[phase];
-}
-
-void Runtime::Unregister(Component& component) {
-  if (!component.registered_) return;
-  assert(components_[component.registryIndex_] == &component && "component registry out of step");
-  components_[component.registryIndex_] = nullptr;
-  for (int phase = 0; phase < 3; ++phase) LeavePhase(component, phase);
-  component.registered_ = false;
-  --liveComponents_;
-  routines_.StopAll(&component);
+  Pass& pass = passes_[phase];
+  if (at < pass.next) --pass.next;
+  if (at < pass.end) --pass.end;
 }
 
 void Runtime::QueueStart(Component& component) { pendingStarts_.push_back(component.Handle()); }
@@ -121,41 +146,24 @@ void Runtime::ProcessDestroys() {
   }
 }
 
-void Runtime::Compact() {
-  for (int phase = 0; phase < 3; ++phase) {
-    if (phaseHoles_[phase] == 0) continue;
-    std::vector<Component*>& list = phases_[phase];
-    size_t out = 0;
-    for (Component* c : list) {
-      if (c == nullptr) continue;
-      c->phaseIndex_[phase] = out;
-      list[out++] = c;
-    }
-    list.resize(out);
-    phaseHoles_[phase] = 0;
-  }
-  if (liveComponents_ == components_.size()) return;
-  size_t out = 0;
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c == nullptr) continue;
-    c->registryIndex_ = out;
-    components_[out++] = c;
-  }
-  components_.resize(out);
-}
-
 template <class Call>
 void Runtime::RunPhase(int phase, Call call) {
-  // Components added during the pass wait for the next one, as they always have.
-  size_t count = phases_[phase].size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = phases_[phase][i];
-    if (c == nullptr || !c->activeEnabled_ || !c->started_) continue;
+  Pass& pass = passes_[phase];
+  assert(pass.end == 0 && "a phase does not run inside itself");
+  pass.next = 0;
+  pass.end = phases_[phase].size();
+  pass.serialLimit = nextSerial_;  // what is created during the pass waits for the next one
+  while (pass.next < pass.end) {
+    Component* c = phases_[phase][pass.next++];
+    if (!c->started_) continue;
     call(*c);
-    // Read the slot again: the call may have destroyed the component outright (a scene unloaded).
-    if (phases_[phase][i] == c && (c->idlePhases_ & (1 << phase)) != 0) LeavePhase(*c, phase);
+    // A component whose base version ran has nothing to do in this phase; it may have left already,
+    // or even been destroyed outright by its call (a scene unloaded), so it is looked up by handle.
+    if (pass.next > 0 && phases_[phase][pass.next - 1] == c && (c->idlePhases_ & (1 << phase)) != 0) {
+      LeavePhase(*c, phase);
+    }
   }
+  pass = Pass{};
 }
 
 void Runtime::Frame(float unscaledSeconds) {
@@ -184,7 +192,6 @@ void Runtime::Frame(float unscaledSeconds) {
 
   ProcessDestroys();
   scenes_.CompletePending();
-  Compact();
 }
 
 int64_t Runtime::RunHeadless(const HeadlessOptions& options) {

@@ -85,23 +85,32 @@ class Runtime {
   void QueueDestroy(Component& component);
   void RunPendingStarts();
   void ProcessDestroys();
-  void Compact();
+  // A component became enabled with its object active, or stopped being so: it joins or leaves the
+  // lists of the phases it may do something in.
+  void Activated(Component& component);
+  void Deactivated(Component& component);
+  void LeavePhase(Component& component, int phase);
+  // Where the component of this creation serial stands, or would stand, in a phase list.
+  static std::vector<Component*>::iterator Place(std::vector<Component*>& list, uint64_t serial);
   // Calls one phase on its list, in creation order, and drops those that turned out to have nothing there.
   template <class Call>
   void RunPhase(int phase, Call call);
-  void LeavePhase(Component& component, int phase);
 
   static inline Runtime* instance_ = nullptr;
 
   SceneManager scenes_;
   RoutineScheduler routines_;
   std::vector<IFrameSystem*> systems_;
-  std::vector<Component*> components_;  // creation order; nullptr where one was removed
   size_t liveComponents_ = 0;
-  // Per phase (fixed step, frame, late frame): the components that may do something there, in creation
-  // order; most scenery has no per-frame work and leaves these lists after its first call.
+  // Per phase (fixed step, frame, late frame): the enabled components with an active object that may do
+  // something there, in creation order. Most scenery has no per-frame work and leaves after its first call.
   std::vector<Component*> phases_[3];
-  size_t phaseHoles_[3] = {0, 0, 0};
+  struct Pass {
+    size_t next = 0;  // the next list entry to call
+    size_t end = 0;   // the list entries this pass calls end here
+    uint64_t serialLimit = 0;
+  };
+  Pass passes_[3];
   uint64_t nextSerial_ = 1;
   std::vector<WeakHandle<Component>> pendingStarts_;
   std::vector<WeakHandle<GameObject>> destroyObjects_;

@@ -60,7 +60,6 @@ AppWiring::AppWiring(Options options) {
     Region::SetMeasureSource([] { return static_cast<Region::MeasureUnit>(Preference::measureUnit); });
     // 6. Online.
     if (options.onlineServices) {
-      givenOnline_ = true;
       WebServer::Configure(std::move(options.onlineServices->settings));
       SignUpData::SetNickWords(std::move(options.onlineServices->nickWords));
       if (options.onlineServices->credentials) PlinxAccount::SetCredentialStore(std::move(options.onlineServices->credentials));
@@ -102,8 +101,7 @@ void AppWiring::Unwire() {
   PlinxAccount::Reset();
   SignUpData::SetNickWords({});
   Request::SetToast(nullptr);
-  if (givenOnline_) WebServer::Configure(OnlineSettings::Make("", ""));
-  givenOnline_ = false;
+  WebServer::Configure(OnlineSettings::Make("", ""));
   // 5.
   Region::SetMeasureSource(nullptr);
   Region::SetMeasure(Region::MeasureUnit::KM);

@@ -16,8 +16,7 @@
 //   8. the interface's click sound goes to the game's sound player (SoundController::Instance)
 // Unwire, in the reverse order: no click sound; the application services; the hooks GameApp::Boot set
 // between the race and the menus; the online holders (signed out, no word lists, no credential store, no
-// toast; the player's settings stay, as they were read once,
-// settings the options gave go); Region back to kilometres; the race selection and live race objects, the
+// toast, no server settings); Region back to kilometres; the race selection and live race objects, the
 // stored profile held in memory (Progress, Preference, awards), the sound clips read or put, the car skins
 // loaded, the garage's test-drive mark, the scene listeners, the navigation hub and the world's look
 // (RenderSettings, the quality level); Storage without a store; no default fonts; no clock; the trace
@@ -78,7 +77,6 @@ class AppWiring {
   std::filesystem::path packed_;
   engine::SystemClock systemClock_;
   std::optional<engine::Font::Defaults> fonts_;
-  bool givenOnline_ = false;  // the online settings came from the options, so they go with the wiring
   std::unique_ptr<IAppServices> services_;
   static inline AppWiring* current_ = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "game/config/trace_writer.h"
 #include "game/online/plinx_account.h"
 #include "game/progression/award.h"
+#include "game/persistence/storage.h"
 #include "game/progression/progress.h"
 #include "game/race/info.h"
 #include "game/race/ui.h"
@@ -48,7 +49,10 @@ MainMenu::Account::Account(const Account& other)
       awardsContainer(other.awardsContainer),
       continueButton(other.continueButton),
       highscoreButton(other.highscoreButton),
-      logoutButton(other.logoutButton) {}
+      logoutButton(other.logoutButton),
+      cashText(other.cashText),
+      medalsText(other.medalsText),
+      roadsText(other.roadsText) {}
 
 engine::Template MainMenu::Account::BuildTemplate() {
   engine::Template t("Account");
@@ -90,6 +94,23 @@ engine::Template MainMenu::Account::BuildTemplate() {
   // The main menu's part.
   engine::GameObject& menu = UiStyle::Stretched(p, "Menu");
   account.menuContainer = &menu;
+  // Three cards between the bar and the buttons.
+  struct Stat {
+    const char* name;
+    const char* caption;
+    engine::Text* Account::*slot;
+  };
+  const Stat stats[] = {{"Cash", "CASH", &Account::cashText},
+                        {"Medals", "MEDALS WON", &Account::medalsText},
+                        {"Driven", "SECTIONS DRIVEN", &Account::roadsText}};
+  for (int i = 0; i < 3; ++i) {
+    engine::GameObject& card = UiStyle::Card(menu.transform(), stats[i].name, {290.0f, 170.0f},
+                                             {-325.0f + 325.0f * static_cast<float>(i), 10.0f});
+    UiStyle::Label(card.transform(), "Caption", stats[i].caption, UiTextSize::Caption, {250.0f, 36.0f}, {0.0f, 44.0f},
+                   engine::TextAnchor::MiddleCenter, UiColors::TextMuted, true);
+    account.*(stats[i].slot) = &UiStyle::Label(card.transform(), "Value", "", UiTextSize::Title, {250.0f, 80.0f},
+                                               {0.0f, -18.0f}, engine::TextAnchor::MiddleCenter, UiColors::Text, true);
+  }
   float y = -kSize.y * 0.5f + UiStyle::kPadding + UiStyle::kButtonHeight * 0.5f;
   account.highscoreButton = &UiStyle::Button(menu.transform(), "Highscores", "Highscores", {400.0f, UiStyle::kButtonHeight},
                                              {-220.0f, y}, UiButtonKind::Primary, UiIcon::Info);
@@ -109,6 +130,27 @@ void MainMenu::Account::RemapReferences(const engine::CloneMap& map) {
   continueButton = map.Remap(continueButton);
   highscoreButton = map.Remap(highscoreButton);
   logoutButton = map.Remap(logoutButton);
+  cashText = map.Remap(cashText);
+  medalsText = map.Remap(medalsText);
+  roadsText = map.Remap(roadsText);
+}
+
+void MainMenu::Account::ShowStats() {
+  if (cashText != nullptr) cashText->SetText(std::to_string(Progress::Cash()) + " $");
+  int medals = 0;
+  int driven = 0;
+  constexpr int kSections = (Info::lastMap + 1) * 2 * 4;  // every road, both directions, four sections each
+  for (int32_t id = 0; id <= Info::lastMap; ++id) {
+    for (int count : MainMenu::MedalCounts(id)) medals += count;
+    if (!Storage::HasStore()) continue;
+    for (int type = 0; type < 2; ++type) {
+      for (int section = 0; section < 4; ++section) {
+        if (Progress::GetMap(id).GetType(type).GetSection(section).Record() > 0) ++driven;
+      }
+    }
+  }
+  if (medalsText != nullptr) medalsText->SetText(std::to_string(medals));
+  if (roadsText != nullptr) roadsText->SetText(std::to_string(driven) + " / " + std::to_string(kSections));
 }
 
 void MainMenu::Account::Awake() {
@@ -133,6 +175,7 @@ void MainMenu::Account::ShowAccount(bool end, const Exp& shown, UI* display) {
   ShowBar(exp.Progress());
   if (gameContainer != nullptr) gameContainer->SetActive(mapEnd);
   if (menuContainer != nullptr) menuContainer->SetActive(!mapEnd);
+  if (!mapEnd) ShowStats();
   int amount = static_cast<int>(Award::Awards().size());
   if (mapEnd && amount > 0 && ui != nullptr) ui->StartRoutine(Awards(amount));
 }

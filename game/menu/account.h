@@ -73,6 +73,10 @@ class MainMenu::Account : public engine::Behaviour<MainMenu::Account, MainMenu::
   StyledButton* continueButton = nullptr;
   StyledButton* highscoreButton = nullptr;
   StyledButton* logoutButton = nullptr;
+  // The main menu's part: what the player has gathered so far.
+  engine::Text* cashText = nullptr;
+  engine::Text* medalsText = nullptr;
+  engine::Text* roadsText = nullptr;  // sections with a record, of all
 
   void RemapReferences(const engine::CloneMap& map) override;
 
@@ -85,6 +89,7 @@ class MainMenu::Account : public engine::Behaviour<MainMenu::Account, MainMenu::
   engine::Routine LevelUp();
   void AddLine(const std::string& title, int32_t value);
   void ShowBar(float progress);
+  void ShowStats();
 
   Exp exp{0};
   int awardId = 0;

@@ -42,9 +42,11 @@ void AccountMenuItems::OnCreate() {
   // Hangs under the corner, right edges flush.
   constexpr float kPad = 20.0f;
   constexpr float kGap = 14.0f;
+  // Wider than the corner, so every entry stays on one line.
+  constexpr float kWidth = 480.0f;
   const float height = kPad * 2 + kItemHeight * 3 + kGap * 2;
-  GameObject& panel = UiStyle::Panel(transform(), "Panel", {kCorner.x, height},
-                                     {0.0f, -kCorner.y * 0.5f - 16.0f - height * 0.5f});
+  GameObject& panel = UiStyle::Panel(transform(), "Panel", {kWidth, height},
+                                     {(kCorner.x - kWidth) * 0.5f, -kCorner.y * 0.5f - 16.0f - height * 0.5f});
   float y = height * 0.5f - kPad - kItemHeight * 0.5f;
   struct Entry {
     const char* name;
@@ -56,7 +58,7 @@ void AccountMenuItems::OnCreate() {
                            {"Password", "Change password", UiIcon::Settings, &AccountMenuItems::passwordButton},
                            {"LogOut", "Sign out", UiIcon::Close, &AccountMenuItems::logoutButton}};
   for (const Entry& e : entries) {
-    this->*(e.slot) = &UiStyle::Button(panel.transform(), e.name, e.label, {kCorner.x - kPad * 2, kItemHeight},
+    this->*(e.slot) = &UiStyle::Button(panel.transform(), e.name, e.label, {kWidth - kPad * 2, kItemHeight},
                                        {0.0f, y}, UiButtonKind::Secondary, e.icon);
     y -= kItemHeight + kGap;
   }

@@ -32,6 +32,14 @@ engine::Transform& AccountPanel(engine::Transform& root, const std::string& titl
   GameObject& cover = UiStyle::Stretched(root, "Cover");
   cover.AddComponent<engine::Image>(UiColors::Blocker).SetRaycastTarget(true);
   GameObject& panel = UiStyle::Panel(root, "Panel", {900.0f, height});
+  // Opaque: a window of the flow stacked over another must not let the one below show through.
+  if (engine::Transform* body = panel.transform().Find("Body")) {
+    if (auto* image = body->gameObject().GetComponent<engine::Image>()) {
+      engine::Color c = UiColors::Panel;
+      c.a = 1.0f;
+      image->SetColor(c);
+    }
+  }
   UiStyle::Label(panel.transform(), "Title", title, UiTextSize::Title, {800.0f, 80.0f}, {0.0f, height * 0.5f - 80.0f},
                  TextAnchor::MiddleLeft, UiColors::Text, true);
   return panel.transform();
@@ -61,6 +69,14 @@ SignUpData::ResetPasswordFields Inputs(ResetPasswordFields& fields) {
 void BuildResetFields(engine::Transform& panel, ResetPasswordFields& fields, float top) {
   fields.email.Build(panel, "Email", "E-mail", "The address of your account", top);
   fields.birthDate.Build(panel, "BirthDate", "Birth date", "Day and month, as digits", top - 150.0f, 2);
+  // Which box is which, until something is typed.
+  const char* words[] = {"Day", "Month"};
+  for (size_t i = 0; i < fields.birthDate.inputFields.size() && i < 2; ++i) {
+    engine::InputField& box = *fields.birthDate.inputFields[i];
+    engine::Text& hint = UiStyle::Label(box.transform(), "Placeholder", words[i], UiTextSize::Body, {338.0f, 64.0f},
+                                        {0.0f, 0.0f}, TextAnchor::MiddleLeft, UiColors::TextDisabled);
+    box.SetPlaceholder(&hint);
+  }
   fields.password.Build(panel, "Password", "Password", "", top - 300.0f, 1, true);
   fields.confirmPassword.Build(panel, "ConfirmPassword", "Repeat the password", "", top - 450.0f, 1, true);
 }

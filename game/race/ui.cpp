@@ -236,8 +236,8 @@ GameObject& TouchButton(engine::Transform& parent, const std::string& name, Vect
 // Pedals on the right above the speedometer: the gas at the edge with the handbrake above it, the
 // brake beside it.
 void Pedals(engine::Transform& root) {
-  TouchButton(root, "Gas", {1.0f, 0.0f}, {250.0f, 300.0f}, {-165.0f, 370.0f}, UiIcon::ChevronUp, "GAS");
-  TouchButton(root, "HandBrake", {1.0f, 0.0f}, {250.0f, 170.0f}, {-165.0f, 640.0f}, UiIcon::Pause, "HAND");
+  TouchButton(root, "Gas", {1.0f, 0.0f}, {250.0f, 280.0f}, {-165.0f, 360.0f}, UiIcon::ChevronUp, "GAS");
+  TouchButton(root, "HandBrake", {1.0f, 0.0f}, {250.0f, 160.0f}, {-165.0f, 700.0f}, UiIcon::Pause, "HAND");
   TouchButton(root, "Brake", {1.0f, 0.0f}, {230.0f, 250.0f}, {-430.0f, 345.0f}, UiIcon::ChevronDown, "BRAKE");
 }
 

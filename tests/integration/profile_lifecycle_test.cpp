@@ -18,6 +18,7 @@
 #include "game/config/game_app.h"
 #include "game/config/region.h"
 #include "game/config/scene.h"
+#include "game/menu/login.h"
 #include "game/persistence/storage.h"
 #include "game/progression/award.h"
 #include "game/progression/preference.h"
@@ -159,6 +160,7 @@ TEST(WiredApplication, HoldersUsedBeforeWiringFailWithAFixedMessage) {
       {"clock", [] { engine::Clock::Now(); }, "engine::Clock is read before the composition root wired it"},
       {"storage", [] { Storage::Get(IntCell::RunId); }, "Storage has no preference store"},
       {"today", [] { Progress::Today(); }, "engine::Clock is read before the composition root wired it"},
+      {"login words", [] { MainMenu::Login::Words(); }, "the forbidden words are read before the composition root set them"},
   };
   for (const Case& c : cases) {
     try {
@@ -167,6 +169,12 @@ TEST(WiredApplication, HoldersUsedBeforeWiringFailWithAFixedMessage) {
     } catch (const std::logic_error& error) {
       EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.holder << ": " << error.what();
     }
+  }
+  try {
+    engine::Font::Default();
+    ADD_FAILURE() << "the default font was used without wiring";
+  } catch (const engine::FontError& error) {
+    EXPECT_STREQ(error.what(), engine::Font::kNotLoaded);
   }
 }
 

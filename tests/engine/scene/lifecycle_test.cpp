@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,18 @@ class Spawner : public Behaviour<Spawner> {
 
  private:
   bool spawned_ = false;
+};
+
+// Runs `action` in its Update.
+class Hook : public Behaviour<Hook> {
+ public:
+  std::function<void()> action;
+
+ protected:
+  void Update() override {
+    journal.push_back("hook.Update");
+    if (action) action();
+  }
 };
 
 class LifecycleTest : public ::testing::Test {
@@ -219,6 +232,43 @@ TEST_F(LifecycleTest, PhasesKeepCreationOrderAsIdleComponentsLeave) {
   runtime.Frame(0.02f);
   EXPECT_EQ(journal.size(), 10u);
   EXPECT_EQ(journal[5], "first.LateUpdate");
+}
+
+// Enabling and disabling during a pass: what is switched on ahead of the running component is called in
+// the same pass, what is switched on behind it waits for the next frame, and what is switched off is
+// not called, whether it stood behind or ahead.
+TEST_F(LifecycleTest, SwitchingComponentsDuringAPassKeepsTheOrderOfCalls) {
+  GameObject& o = GameObject::Create("O");
+  Recorder& early = o.AddComponent<Recorder>("early");
+  Recorder& behind = o.AddComponent<Recorder>("behind");
+  Hook& hook = o.AddComponent<Hook>();
+  Recorder& ahead = o.AddComponent<Recorder>("ahead");
+  Recorder& doomed = o.AddComponent<Recorder>("off");
+  o.AddComponent<Recorder>("last");
+  runtime.Frame(0.02f);  // all started
+  behind.SetEnabled(false);
+  ahead.SetEnabled(false);
+  runtime.Frame(0.02f);
+  hook.action = [&] {
+    early.SetEnabled(false);
+    behind.SetEnabled(true);
+    ahead.SetEnabled(true);
+    doomed.SetEnabled(false);
+    hook.action = nullptr;
+  };
+  journal.clear();
+  runtime.Frame(0.02f);
+  auto updates = [] {
+    std::vector<std::string> u;
+    for (const std::string& entry : journal) {
+      if (entry.size() > 7 && entry.compare(entry.size() - 7, 7, ".Update") == 0) u.push_back(entry);
+    }
+    return u;
+  };
+  EXPECT_EQ(updates(), (std::vector<std::string>{"early.Update", "hook.Update", "ahead.Update", "last.Update"}));
+  journal.clear();
+  runtime.Frame(0.02f);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"behind.Update", "hook.Update", "ahead.Update", "last.Update"}));
 }
 
 }  // namespace

@@ -18,6 +18,10 @@
 #include "game/ui/tile.h"
 #include "engine/input/input_system.h"
 #include "tests/engine/input/sdl_events.h"
+#include "game/garage/cars_viewer.h"
+#include "game/garage/garage_screens.h"
+#include "game/garage/workshop.h"
+#include "game/ui/styled_button.h"
 #include "menu_fixture.h"
 
 namespace vk::game::testing {
@@ -230,6 +234,33 @@ TEST_F(MenuTest, AnInstalledPointerControllerHearsPressesOutsideTheWidgetsUntilR
   EXPECT_EQ(menu.GetPointerController(), nullptr);
   press();
   EXPECT_EQ(screen.downs, 1);
+}
+
+TEST_F(MenuTest, TheGaragesPaintButtonGoesThroughTheMenusShowWorkshopWithTheShownCar) {
+  ReturningPlayer();
+  MainMenu& menu = Boot();
+  menu.ShowCampaignMaps();
+  menu.ShowMapSections(0);
+  menu.SelectMapSection(0);
+  Frames(2);
+  auto* garage = dynamic_cast<CarsViewer*>(menu.Windows().LastWindow());
+  ASSERT_NE(garage, nullptr);
+  ASSERT_NE(garage->Car(), nullptr);
+  std::string shown = garage->Car()->id;
+  std::vector<std::string> asked;
+  // The hook the garage calls is the menu's while the menu is up; watch it pass through.
+  auto menuHook = GarageScreens::showWorkshop;
+  ASSERT_TRUE(menuHook);
+  GarageScreens::showWorkshop = [&](const CarInfo& car) {
+    asked.push_back(car.id);
+    menuHook(car);
+  };
+  garage->PaintButton()->OnClick().Invoke();
+  GarageScreens::showWorkshop = menuHook;
+  EXPECT_EQ(asked, std::vector<std::string>{shown});
+  ASSERT_NE(dynamic_cast<Workshop*>(menu.Windows().LastWindow()), nullptr);
+  app.reset();
+  EXPECT_FALSE(GarageScreens::showWorkshop) << "the menu takes its hook down with it";
 }
 
 }  // namespace

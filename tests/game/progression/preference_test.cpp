@@ -28,7 +28,7 @@ TEST_F(PreferenceTest, APlayerWhoNeverOpenedTheOptions) {
 TEST_F(PreferenceTest, TheMeasureUnitOfAFirstStartFollowsTheLanguage) {
   Preference::CreateProfile(true);
   EXPECT_EQ(Preference::measureUnit, Preference::MeasureUnit::Mile);
-  Storage::SetStore(std::make_unique<engine::MemoryPreferenceStore>());
+  Storage::SetStore(std::make_unique<engine::MemoryPreferenceStore>());  // another first start, its own store
   Preference::CreateProfile(false);
   EXPECT_EQ(Preference::measureUnit, Preference::MeasureUnit::KM);
 }

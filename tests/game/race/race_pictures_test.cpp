@@ -73,7 +73,6 @@ class RacePictures : public testing::RaceMapsFixture {
     if (window && drawing) runtime->RemoveSystem(*window);
     RaceMapsFixture::TearDown();
     window.reset();
-    engine::QualitySettings::SetLevel(engine::QualitySettings::kDefaultLevel);
   }
 
   // Races without drawing until `until` holds, then draws a few frames and keeps the last picture.

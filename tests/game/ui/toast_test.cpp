@@ -56,7 +56,6 @@ TEST_F(ToastTest, ServerMessagesOfRequestsBecomeToasts) {
   Request::SetToast([](const std::string& text) { Toast::Show(text); });
   Request request;
   request.Complete("\nThe nick is taken");
-  Request::SetToast(nullptr);
   EXPECT_EQ(toast->Message(), "The nick is taken");
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+// Bullet's collision algorithm for a sphere (a wheel of a body's compound) against a static triangle
+// mesh, without the general machinery around each triangle: Bullet's convex-against-concave algorithm
+// asks the dispatcher for a new sphere-triangle algorithm for every triangle near the sphere, runs it
+// and frees it again. This one runs the same steps (the triangle's box test, the early out on the
+// triangle's plane, the sphere-triangle detector into the same manifold) in place, so every contact
+// point is the same to the last bit. Internal to the physics world (Bullet types).
+
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
+
+class btPersistentManifold;
+
+namespace vk::engine {
+
+class SphereMeshAlgorithm : public btActivatingCollisionAlgorithm {
+ public:
+  // body0 is the sphere, body1 the mesh, as the dispatcher's table for that order of shapes has them.
+  SphereMeshAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
+                      const btCollisionObjectWrapper* body1);
+  ~SphereMeshAlgorithm() override;
+
+  void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                        const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) override;
+  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                 btManifoldResult*) override {
+    return btScalar(1.);  // asked only by continuous dispatch; the world dispatches discretely
+  }
+  void getAllContactManifolds(btManifoldArray& manifolds) override;
+
+  struct CreateFunc : btCollisionAlgorithmCreateFunc {
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                   const btCollisionObjectWrapper* body0,
+                                                   const btCollisionObjectWrapper* body1) override;
+  };
+
+ private:
+  btPersistentManifold* manifold_;
+};
+
+}  // namespace vk::engine
