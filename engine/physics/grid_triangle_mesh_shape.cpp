@@ -63,6 +63,25 @@ int GridTriangleMeshShape::Column(btScalar x) const { return CellOf(x, originX_,
 int GridTriangleMeshShape::Row(btScalar z) const { return CellOf(z, originZ_, inverseCell_, rows_); }
 
 void GridTriangleMeshShape::BuildGrid() {
+  if (m_meshInterface->getNumSubParts() == 1) {
+    const unsigned char* vertexbase;
+    int numverts;
+    PHY_ScalarType type;
+    int stride;
+    const unsigned char* indexbase;
+    int indexstride;
+    int numfaces;
+    PHY_ScalarType indicestype;
+    m_meshInterface->getLockedReadOnlyVertexIndexBase(&vertexbase, numverts, type, stride, &indexbase, indexstride,
+                                                      numfaces, indicestype, 0);
+    if (type == PHY_FLOAT && indicestype == PHY_INTEGER) {
+      vertexBase_ = vertexbase;
+      indexBase_ = indexbase;
+      vertexStride_ = stride;
+      indexStride_ = indexstride;
+    }
+    m_meshInterface->unLockReadOnlyVertexBase(0);
+  }
   tree_ = getOptimizedBvh();
   if (tree_ == nullptr || !tree_->isQuantized()) return;
   QuantizedNodeArray& nodes = tree_->getQuantizedNodeArray();
@@ -167,6 +186,17 @@ void GridTriangleMeshShape::ReportLeaf(btTriangleCallback* callback, int nodeInd
   const btQuantizedBvhNode& node = tree_->getQuantizedNodeArray()[nodeIndex];
   int part = node.getPartId();
   int triangle = node.getTriangleIndex();
+  if (vertexBase_ != nullptr) {
+    const unsigned int* gfxbase = reinterpret_cast<const unsigned int*>(indexBase_ + triangle * indexStride_);
+    const btVector3& meshScaling = m_meshInterface->getScaling();
+    btVector3 corners[3];
+    for (int j = 2; j >= 0; j--) {
+      const float* v = reinterpret_cast<const float*>(vertexBase_ + static_cast<int>(gfxbase[j]) * vertexStride_);
+      corners[j] = btVector3(v[0] * meshScaling.getX(), v[1] * meshScaling.getY(), v[2] * meshScaling.getZ());
+    }
+    callback->processTriangle(corners, part, triangle);
+    return;
+  }
   // The triangle exactly as the tree walk's node callback builds it.
   const unsigned char* vertexbase;
   int numverts;

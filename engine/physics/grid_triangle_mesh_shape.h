@@ -56,6 +56,12 @@ class GridTriangleMeshShape : public btBvhTriangleMeshShape {
   void ReportLeaf(btTriangleCallback* callback, int nodeIndex) const;
 
   btOptimizedBvh* tree_ = nullptr;
+  // A mesh of one part of float corners and 32-bit indices, read directly instead of through the
+  // mesh interface's lock for every triangle (the arrays stay where they are for the shape's life).
+  const unsigned char* vertexBase_ = nullptr;
+  const unsigned char* indexBase_ = nullptr;
+  int vertexStride_ = 0;
+  int indexStride_ = 0;
   // A leaf listed in a cell, with the first cell of its box (a query counts it there only).
   struct Entry {
     int32_t node;

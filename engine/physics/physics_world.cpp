@@ -511,6 +511,9 @@ void PhysicsWorld::ReportContacts() {
       if (std::find(pairs_.begin(), pairs_.end(), pair) == pairs_.end()) break;
       Collider* self = side == 0 ? pair.a : pair.b;
       Collider* other = side == 0 ? pair.b : pair.a;
+      // Scenery with nobody listening (the ground under a car): no callback, so nothing to copy.
+      const auto& listeners = ListenersOf(*self);
+      if (std::none_of(listeners.begin(), listeners.end(), [](const auto& e) { return e.collision != nullptr; })) continue;
       collision_.collider = self;
       collision_.otherCollider = other;
       collision_.otherRigidBody = other->AttachedRigidBody();
@@ -519,8 +522,13 @@ void PhysicsWorld::ReportContacts() {
       if (side == 1) {
         for (ContactPoint& cp : collision_.contacts) cp.normal = -cp.normal;
       }
-      if (isNew) NotifyCollision(ListenersOf(*self), [&](ICollisionListener& l) { l.OnCollisionEnter(collision_); });
-      NotifyCollision(ListenersOf(*self), [&](ICollisionListener& l) { l.OnCollisionStay(collision_); });
+      if (isNew) {
+        NotifyCollision(listeners, [&](ICollisionListener& l) { l.OnCollisionEnter(collision_); });
+        // An enter callback may have changed who listens.
+        NotifyCollision(ListenersOf(*self), [&](ICollisionListener& l) { l.OnCollisionStay(collision_); });
+      } else {
+        NotifyCollision(listeners, [&](ICollisionListener& l) { l.OnCollisionStay(collision_); });
+      }
     }
   }
   for (size_t n = 0; n < previousPairs_.size(); ++n) {
