@@ -377,13 +377,17 @@ MeshBuffer TerrainTile(const MapRecipe& r, const TerrainField& field, const Nois
 
 // ---------------------------------------------------------------- Scenery
 
-// In each of eight directions round `foot`, the lowest point of a plant or rock.
-Footing Feet(const MeshBuffer& object, Vector3 foot) {
+// In each of eight directions round `foot`, the lowest point of a plant or rock, among its points within
+// `band` metres of its bottom (a tree's trunk, not the branches that spread over the slope below).
+Footing Feet(const MeshBuffer& object, Vector3 foot, float band) {
   constexpr int kSectors = 8;
   std::array<int, kSectors> lowest;
   lowest.fill(-1);
+  float bottom = 1e30f;
+  for (const Vector3& v : object.positions) bottom = std::min(bottom, v.y);
   for (size_t i = 0; i < object.positions.size(); ++i) {
     const Vector3& v = object.positions[i];
+    if (v.y > bottom + band) continue;
     float a = std::atan2(v.z - foot.z, v.x - foot.x);
     int sector = std::clamp(static_cast<int>((a + kPi) / (2 * kPi) * kSectors), 0, kSectors - 1);
     int& l = lowest[static_cast<size_t>(sector)];
@@ -401,10 +405,10 @@ Footing Feet(const MeshBuffer& object, Vector3 foot) {
 // downhill side would otherwise hang in the air. Appends them and returns where the near form meets
 // the ground.
 Footing Seat(MeshBuffer& nearTarget, MeshBuffer nearForm, MeshBuffer& farTarget, MeshBuffer farForm, Vector3 foot,
-             float sink, const std::function<float(float, float)>& ground) {
-  Footing footing = Feet(nearForm, foot);
+             float sink, float band, const std::function<float(float, float)>& ground) {
+  Footing footing = Feet(nearForm, foot, band);
   float drop = 0;
-  for (const Footing& f : {footing, Feet(farForm, foot)}) {
+  for (const Footing& f : {footing, Feet(farForm, foot, band)}) {
     for (const Vector3& v : f.feet) drop = std::max(drop, v.y - (ground(v.x, v.z) - sink));
   }
   for (MeshBuffer* m : {&nearForm, &farForm}) {
@@ -633,7 +637,7 @@ MapContent MapContent::Build(const MapRecipe& recipe, const RoadDesign& road, co
             MeshBuffer plant, farPlant;
             Scenery::Plant(plant, land, a, p, scale, n.distance > clearance + 28.0f);
             Scenery::Plant(farPlant, land, b, p, scale, true);
-            out.footings.push_back(Seat(near, std::move(plant), far, std::move(farPlant), p, 0.12f, drawn));
+            out.footings.push_back(Seat(near, std::move(plant), far, std::move(farPlant), p, 0.12f, 0.7f, drawn));
           } else if (steep < 1.0f && roll > 1.0f - land.rockDensity * 0.22f - steep * 0.12f) {
             // Not on cliffs: a rock there would hang off the face.
             float size = rng.Range(0.5f, 2.4f) * (1.0f + 0.6f * rng.Value() * rng.Value());
@@ -643,7 +647,7 @@ MapContent MapContent::Build(const MapRecipe& recipe, const RoadDesign& road, co
             Scenery::Rock(rock, land, a, Vector3(x, y, z), size, std::min(1.0f, steep), false);
             Scenery::Rock(farRock, land, b, Vector3(x, y, z), size, std::min(1.0f, steep), true);
             const float sink = 0.05f + 0.04f * size;
-            out.footings.push_back(Seat(near, std::move(rock), far, std::move(farRock), Vector3(x, y, z), sink, drawn));
+            out.footings.push_back(Seat(near, std::move(rock), far, std::move(farRock), Vector3(x, y, z), sink, 1e9f, drawn));
           }
         }
       }

@@ -21,7 +21,8 @@ struct MapPiece {
 };
 
 // Where one plant or rock meets the ground: in each of eight directions round its foot, its lowest
-// point, which lies at or below the ground drawn there.
+// point (of a plant, of its lowest 0.7 m: the trunk or the stems), which lies at or below the ground
+// drawn there.
 struct Footing {
   std::vector<engine::Vector3> feet;
 };

@@ -10,11 +10,22 @@
 
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 
+#include <vector>
+
 namespace vk::engine {
 
 class ContactSolver : public btSequentialImpulseConstraintSolver {
  public:
   ContactSolver();
+
+  // A row's sides that belong to fixed solver bodies (static scenery): their velocity terms, which stay
+  // as they are through a solve.
+  struct RowTerms {
+    bool fixedA = false;
+    bool fixedB = false;
+    btScalar dotA = 0;
+    btScalar dotB = 0;
+  };
 
  protected:
   btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
@@ -24,6 +35,8 @@ class ContactSolver : public btSequentialImpulseConstraintSolver {
  private:
   btSingleConstraintRowSolver scalarGeneric_;
   btSingleConstraintRowSolver scalarLowerLimit_;
+  std::vector<RowTerms> contactTerms_;   // by index in the contact pool, for the current solve
+  std::vector<RowTerms> frictionTerms_;  // by index in the friction pool
 };
 
 }  // namespace vk::engine
