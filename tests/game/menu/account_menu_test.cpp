@@ -109,6 +109,19 @@ TEST_F(MenuTest, PressingTheCornerTwiceOpensAndClosesWhatItOffers) {
   menu.ShowCampaignMaps();
   EXPECT_FALSE(corner.HasOpenWindow());
   PlinxAccount::LogOut();
+  menu.Return();
+
+  // A refresh while the sign-in window is open (a remembered sign-in finishing meanwhile) takes the
+  // window down with the old stack instead of leaving it on a controller that is gone.
+  corner.UpdateMenu();
+  corner.OnClick();
+  engine::WeakHandle<game::Window> open = corner.Windows()->LastWindow()->HandleAs<game::Window>();
+  corner.UpdateMenu();
+  Frames(2);
+  EXPECT_EQ(open.Get(), nullptr);
+  EXPECT_FALSE(corner.HasOpenWindow());
+  corner.OnClick();
+  EXPECT_TRUE(corner.HasOpenWindow());
 }
 
 }  // namespace
