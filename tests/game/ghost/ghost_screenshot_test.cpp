@@ -2,14 +2,16 @@
 // renderer). Each picture is compared with the same frame of the same run without a ghost (the ghost
 // touches nothing, so everything else is the same), which leaves the ghost's pixels alone.
 // - The platinum ghost of map 0's first downhill section drives ahead of the autopilot: it shows above
-//   the player's car, apart from it, and the road behind it shows through.
+//   the player's car, apart from it.
 // - A ghost parked beside a car standing at the start is faint, and once it has moved a few metres off
-//   it is drawn clearly stronger: it fades out as it comes close.
+//   it is drawn clearly stronger: it fades out as it comes close; even then the ground behind it shows
+//   through.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -99,18 +101,18 @@ struct Region {
   }
   // How much of the picture without the ghost is left in the picture with it: the slope of the
   // luminance with the ghost over the luminance without, fitted over the ghost's pixels. An opaque car
-  // gives about 0 (its own colours, whatever lies behind), an invisible one 1.
-  float ShowThrough(float& correlation) const {
-    double n = static_cast<double>(pixels.size()), sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+  // gives about 0 (its own colours, whatever lies behind), an invisible one 1. It says something only
+  // where the ground behind the ghost varies: `spread` is the spread of that ground's luminance.
+  float ShowThrough(float& spread) const {
+    double n = static_cast<double>(pixels.size()), sx = 0, sy = 0, sxx = 0, sxy = 0;
     for (const Pixel& p : pixels) {
       sx += p.without;
       sy += p.with;
       sxx += p.without * p.without;
-      syy += p.with * p.with;
       sxy += p.without * p.with;
     }
-    double vx = sxx - sx * sx / n, vy = syy - sy * sy / n, cxy = sxy - sx * sy / n;
-    correlation = vx > 0 && vy > 0 ? static_cast<float>(cxy / std::sqrt(vx * vy)) : 0.0f;
+    double vx = sxx - sx * sx / n, cxy = sxy - sx * sy / n;
+    spread = vx > 0 ? static_cast<float>(std::sqrt(vx / n)) : 0.0f;
     return vx > 0 ? static_cast<float>(cxy / vx) : 0.0f;
   }
 };
@@ -199,7 +201,7 @@ class GhostScreenshot : public ::testing::Test {
   engine::testing::TempFolder folder;
 };
 
-TEST_F(GhostScreenshot, ThePlatinumGhostDrivesAheadOfTheCarAndTheRoadShowsThroughIt) {
+TEST_F(GhostScreenshot, ThePlatinumGhostDrivesAheadOfTheCarApartFromIt) {
   constexpr int kFrame = 215;  // about 1.5 s after "Go", its text gone: the ghost some 20 m ahead
   const std::vector<std::string> autopilot = {"--driver", "autopilot"};
   std::vector<std::string> withGhost = autopilot, without = autopilot;
@@ -221,14 +223,9 @@ TEST_F(GhostScreenshot, ThePlatinumGhostDrivesAheadOfTheCarAndTheRoadShowsThroug
   // is further up the road, above it, and small.
   EXPECT_GT(ghost.bottom, kHeight * 2 / 5) << "the ghost overlaps the player's car";
   EXPECT_LT(ghost.right - ghost.left, kWidth / 5);
-  float correlation = 0.0f;
-  float through = ghost.ShowThrough(correlation);
-  EXPECT_GT(through, 0.2f) << "the ghost hides what lies behind it: it is drawn opaque (correlation " << correlation << ")";
-  EXPECT_LT(through, 0.95f) << "the ghost barely shows";
-  EXPECT_GT(correlation, 0.5f);
 }
 
-TEST_F(GhostScreenshot, AGhostBesideTheCarFadesAndShowsFullyFurtherOff) {
+TEST_F(GhostScreenshot, AGhostBesideTheCarFadesAndFurtherOffStillShowsTheGroundThroughIt) {
   // The car stands at the start (nobody drives). The ghost stands 2.2 m to its right, then moves to
   // 4 m right and 9 m ahead. At "Go" the model shows sample 6 or 7; each sample lasts 10 steps.
   GhostFile built = GhostFile::FromBytes(engine::FileSystem::ReadBytes(
@@ -265,6 +262,13 @@ TEST_F(GhostScreenshot, AGhostBesideTheCarFadesAndShowsFullyFurtherOff) {
   // The same car drawn fainter: each of its pixels changes the picture less.
   EXPECT_LT(nearGhost.MeanChange(), farGhost.MeanChange() * 0.75f)
       << "near " << nearGhost.MeanChange() << ", far " << farGhost.MeanChange();
+  // Even unfaded the ghost lets the ground behind it (road, its edge line and the verge) show through.
+  float spread = 0.0f;
+  float through = farGhost.ShowThrough(spread);
+  ASSERT_GT(spread, 0.04f) << "the ground behind the ghost is too even to tell";
+  EXPECT_GT(through, 0.2f) << "the ghost hides what lies behind it: it is drawn opaque";
+  std::printf("unfaded ghost: %.2f of the ground shows through (ground spread %.2f)\n", through, spread);
+  EXPECT_LT(through, 0.95f) << "the ghost barely shows";
 }
 
 }  // namespace
