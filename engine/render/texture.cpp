@@ -5,6 +5,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/platform/file_system.h"
 #include "engine/render/graphics_device.h"
@@ -67,8 +68,12 @@ std::shared_ptr<Texture> Texture::LoadFromMemory(const uint8_t* data, size_t siz
     throw TextureError("picture " + source + " is " + std::to_string(w) + " x " + std::to_string(h) +
                        " pixels, more than " + std::to_string(kMaxPicturePixels) + " in all");
   }
-  stbi_uc* decoded = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
-  if (decoded == nullptr) throw TextureError("picture " + source + " cannot be read: " + stbi_failure_reason());
+  // Freed however this ends: the texture refuses a size the header check let through (a PNM of 0 x 0
+  // pixels decodes to a buffer, found by fuzzing).
+  const std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+      stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4), stbi_image_free);
+  if (pixels == nullptr) throw TextureError("picture " + source + " cannot be read: " + stbi_failure_reason());
+  const stbi_uc* decoded = pixels.get();
   auto texture = std::make_shared<Texture>(w, h);
   texture->SetName(source);
   size_t row = static_cast<size_t>(w) * 4;
@@ -76,7 +81,6 @@ std::shared_ptr<Texture> Texture::LoadFromMemory(const uint8_t* data, size_t siz
     const stbi_uc* from = decoded + static_cast<size_t>(h - 1 - y) * row;
     std::copy(from, from + row, texture->pixels_.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(y) * row));
   }
-  stbi_image_free(decoded);
   return texture;
 }
 

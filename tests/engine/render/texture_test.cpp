@@ -69,6 +69,12 @@ TEST(TextureTest, DamagedOrMissingPicturesGiveClearErrors) {
       EXPECT_NE(std::string(e.what()).find("cut short"), std::string::npos) << e.what();
     }
   }
+  // A picture of no pixels decodes but makes no texture; the decoded buffer went with nothing to
+  // free it before (found by fuzzing; the sanitizer build shows the leak).
+  {
+    const uint8_t empty[] = {'P', '5'};
+    EXPECT_THROW(Texture::LoadFromMemory(empty, sizeof empty, "empty.pgm"), TextureError);
+  }
   EXPECT_THROW(Texture(0, 4), TextureError);
   EXPECT_THROW(Texture(4, Texture::kMaxSize + 1), TextureError);
 }
