@@ -69,11 +69,15 @@ TEST(TextureTest, DamagedOrMissingPicturesGiveClearErrors) {
       EXPECT_NE(std::string(e.what()).find("cut short"), std::string::npos) << e.what();
     }
   }
-  // A picture of no pixels decodes but makes no texture; the decoded buffer went with nothing to
-  // free it before (found by fuzzing; the sanitizer build shows the leak).
-  {
-    const uint8_t empty[] = {'P', '5'};
-    EXPECT_THROW(Texture::LoadFromMemory(empty, sizeof empty, "empty.pgm"), TextureError);
+  // Other formats the decoder knows are refused before it reads them: its PNM reader leaked a
+  // picture of no pixels and overflowed on damaged sizes (found by fuzzing).
+  for (const std::string& other : {std::string("P5"), std::string("P5\n99999999999 1\n255\n"), std::string("BM")}) {
+    try {
+      Texture::LoadFromMemory(reinterpret_cast<const uint8_t*>(other.data()), other.size(), "other.pgm");
+      ADD_FAILURE() << other << " was accepted";
+    } catch (const TextureError& e) {
+      EXPECT_NE(std::string(e.what()).find("not a PNG"), std::string::npos) << e.what();
+    }
   }
   EXPECT_THROW(Texture(0, 4), TextureError);
   EXPECT_THROW(Texture(4, Texture::kMaxSize + 1), TextureError);
