@@ -3,7 +3,8 @@
 // through the scenario runner, and a weaving drive on the undulating benchmark road. Prints steps per
 // second, single-threaded, and, when valgrind is installed, instructions per step as callgrind counts
 // them (the world's and the ground mesh's construction and a warm-up are left out: only the steady
-// steps are counted).
+// steps are counted), split into Bullet's collision and solver, the ray casts, the contact reports and
+// the rest by callgrind_annotate's inclusive costs.
 //
 //   bench_physics_cost [--steps N]           both drives, wall clock and callgrind
 //   bench_physics_cost --measure DRIVE N     used under callgrind: runs N counted steps of DRIVE
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/physics/road_drive.h"
@@ -123,8 +125,44 @@ void RunCounted(const std::string& drive, int steps) {
 
 bool HaveValgrind() { return std::system("valgrind --version > /dev/null 2>&1") == 0; }
 
+// Where a step's instructions go, by the inclusive cost of the functions that own each part.
+struct Parts {
+  double collision = -1.0, solver = -1.0, rays = -1.0, contacts = -1.0;
+};
+
+Parts PartsOf(const std::string& out, int steps) {
+  Parts parts;
+  std::string command = "callgrind_annotate --inclusive=yes --threshold=100 " + out + " 2> /dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return parts;
+  const std::pair<const char*, double Parts::*> owners[] = {
+      {"btCollisionWorld::performDiscreteCollisionDetection()", &Parts::collision},
+      {"btDiscreteDynamicsWorld::solveConstraints(", &Parts::solver},
+      {"vk::engine::PhysicsWorld::Raycast(", &Parts::rays},
+      {"vk::engine::PhysicsWorld::ReportContacts()", &Parts::contacts}};
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+    std::string line = buffer;
+    for (const auto& [name, field] : owners) {
+      if (line.find(name) == std::string::npos || parts.*field >= 0.0) continue;
+      // "  27,710,567 (40.07%)  ???:name [library]"
+      std::string digits;
+      for (char c : line.substr(line.find_first_not_of(' '))) {
+        if (c >= '0' && c <= '9') {
+          digits += c;
+        } else if (c != ',') {
+          break;
+        }
+      }
+      if (!digits.empty()) parts.*field = std::stod(digits) / steps;
+    }
+  }
+  pclose(pipe);
+  return parts;
+}
+
 // Instructions per counted step under callgrind, or a negative number when it could not be measured.
-double InstructionsPerStep(const char* self, const std::string& drive, int steps) {
+double InstructionsPerStep(const char* self, const std::string& drive, int steps, Parts& parts) {
   char dir[] = "/tmp/vk_callgrind_XXXXXX";
   if (mkdtemp(dir) == nullptr) return -1.0;
   std::string out = std::string(dir) + "/callgrind.out";
@@ -143,6 +181,7 @@ double InstructionsPerStep(const char* self, const std::string& drive, int steps
       }
     }
   }
+  if (per >= 0.0) parts = PartsOf(out, steps);
   std::remove(out.c_str());
   rmdir(dir);
   return per;
@@ -176,8 +215,10 @@ int Main(int argc, char** argv) {
   for (const char* drive : {"straight", "drift", "road"}) {
     Rate rate = StepsPerSecond(drive, steps);
     std::printf("car step, %-8s  %10.0f steps/s", drive, rate.stepsPerSecond);
+    Parts parts;
+    double ir = -1.0;
     if (callgrind) {
-      double ir = InstructionsPerStep(argv[0], drive, 1000);
+      ir = InstructionsPerStep(argv[0], drive, 1000, parts);
       if (ir >= 0.0) {
         std::printf("  %8.0f instructions/step (callgrind)", ir);
       } else {
@@ -187,6 +228,12 @@ int Main(int argc, char** argv) {
     const nlohmann::json& p = rate.end["position"];
     std::printf("  (ends at %.0f, %.1f, %.0f, %d wheels on the ground)\n", p[0].get<double>(), p[1].get<double>(),
                 p[2].get<double>(), rate.end["wheelsOnGround"].get<int>());
+    if (ir >= 0.0 && parts.collision >= 0.0 && parts.solver >= 0.0 && parts.rays >= 0.0 && parts.contacts >= 0.0) {
+      double rest = ir - parts.collision - parts.solver - parts.rays - parts.contacts;
+      std::printf("    per step: Bullet collision %.0f, solver %.0f, ray casts %.0f, contact reports %.0f, the rest "
+                  "(car, scene, Bullet's integration) %.0f\n",
+                  parts.collision, parts.solver, parts.rays, parts.contacts, rest);
+    }
   }
   if (!callgrind && !quick) std::printf("(valgrind is not installed: no instruction counts)\n");
   return 0;

@@ -11,7 +11,10 @@
 //
 // Cost: a ray never tests an object none of whose colliders is on a layer of its mask (the car's own
 // body for the car's rays), and reaches a mesh through the grid over its tree (GridTriangleMeshShape);
-// the results are those of Bullet's own ray test, bit for bit. The steady step allocates nothing.
+// the results are those of Bullet's own ray test, bit for bit. A sphere (a wheel) meets a mesh through
+// SphereMeshAlgorithm and the contacts are solved by ContactSolver: both run Bullet's own steps with
+// less around them, so every contact and impulse is Bullet's to the last bit. The steady step
+// allocates nothing.
 
 #include <cstdint>
 #include <memory>

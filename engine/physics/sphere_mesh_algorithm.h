@@ -24,7 +24,7 @@ class SphereMeshAlgorithm : public btActivatingCollisionAlgorithm {
                         const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) override;
   btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
                                  btManifoldResult*) override {
-    return btScalar(1.);  // continuous collision is off for the world's bodies
+    return btScalar(1.);  // asked only by continuous dispatch; the world dispatches discretely
   }
   void getAllContactManifolds(btManifoldArray& manifolds) override;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/core/screen.h"
 #include "engine/scene/game_object.h"
@@ -91,8 +92,10 @@ Ray Camera::ScreenPointToRay(Vector2 screen) const {
 }
 
 Camera* Camera::Main() {
+  // Asked by every LOD group every frame: the tag's length is known here, not counted per call.
+  constexpr std::string_view main = kMainCameraTag;
   for (Camera* c : all_) {
-    if (c->gameObject().Tag() == kMainCameraTag) return c;
+    if (std::string_view(c->gameObject().Tag()) == main) return c;
   }
   return nullptr;
 }

@@ -133,8 +133,12 @@ void AccountMenu::SignIn(AccountMenu* menu) {
 
 void AccountMenu::Retire() {
   if (!windowsController) return;
-  windowsController->Dispose();
-  retired_.push_back(std::move(windowsController));
+  std::unique_ptr<WindowsController> old = std::move(windowsController);
+  // A window still open (a refresh from a sign-in that finished meanwhile) goes with its stack: it must
+  // not outlive the controller it points to.
+  if (Window* top = old->LastWindow()) old->CloseAllPrevious(*top);
+  old->Dispose();
+  retired_.push_back(std::move(old));
 }
 
 namespace {

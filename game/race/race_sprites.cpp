@@ -59,6 +59,9 @@ float Star(Vector2 p, float r) {
   return side > 0.0f ? d.Magnitude() : -d.Magnitude();
 }
 
+// How much of a pixel the star of outer radius r covers; far outside its tips there is nothing to work out.
+float StarCoverage(Vector2 p, float r) { return p.SqrMagnitude() > (r + 1.0f) * (r + 1.0f) ? 0.0f : Coverage(Star(p, r)); }
+
 Color Over(Color below, Color above) {
   float a = above.a + below.a * (1.0f - above.a);
   if (a <= 0.0f) return Color(0, 0, 0, 0);
@@ -101,7 +104,7 @@ std::shared_ptr<engine::Sprite> RaceSprites::Medal(int medal) {
       // An empty ring: the place where a medal would be.
       float ring = Coverage(std::fabs(r - 100.0f) - 7.0f);
       out = Over(out, Color(base.r, base.g, base.b, ring * 0.9f));
-      out = Over(out, Color(base.r, base.g, base.b, Coverage(Star(p, 52.0f)) * 0.5f));
+      out = Over(out, Color(base.r, base.g, base.b, StarCoverage(p, 52.0f) * 0.5f));
       return out;
     }
     // Disc with a darker rim, a light from the top left, a raised star.
@@ -111,10 +114,10 @@ std::shared_ptr<engine::Sprite> RaceSprites::Medal(int medal) {
     out = Over(out, Color(face.r, face.g, face.b, disc));
     float rim = Coverage(std::fabs(r - 100.0f) - 4.0f);
     out = Over(out, Color(Shade(base, 0.62f).r, Shade(base, 0.62f).g, Shade(base, 0.62f).b, rim * disc));
-    float star = Coverage(Star(p, 64.0f));
+    float star = StarCoverage(p, 64.0f);
     Color starColor = Shade(base, 1.18f);
     out = Over(out, Color(Shade(base, 0.55f).r, Shade(base, 0.55f).g, Shade(base, 0.55f).b,
-                          Coverage(Star(Vector2(p.x - 3.0f, p.y + 4.0f), 64.0f)) * 0.7f));
+                          StarCoverage(Vector2(p.x - 3.0f, p.y + 4.0f), 64.0f) * 0.7f));
     out = Over(out, Color(starColor.r, starColor.g, starColor.b, star));
     return out;
   });

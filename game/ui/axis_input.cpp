@@ -80,41 +80,13 @@ engine::InputField* TypingField() {
   return field != nullptr && field->IsFocused() ? field : nullptr;
 }
 
-// This frame's typing into the field: characters, backspace and the caret keys.
-void Type(engine::InputField& field) {
-  std::string text;
-  auto flush = [&] {
-    if (!text.empty()) field.OnTextInput(text);
-    text.clear();
-  };
-  for (char c : engine::Input::InputString()) {
-    if (c == '\b') {
-      flush();
-      field.OnEditKey(engine::EditKey::Backspace);
-    } else if (c != '\n') {
-      text.push_back(c);
-    }
-  }
-  flush();
-  using engine::KeyCode;
-  const std::pair<KeyCode, engine::EditKey> keys[] = {{KeyCode::LeftArrow, engine::EditKey::Left},
-                                                      {KeyCode::RightArrow, engine::EditKey::Right},
-                                                      {KeyCode::Home, engine::EditKey::Home},
-                                                      {KeyCode::End, engine::EditKey::End},
-                                                      {KeyCode::Delete, engine::EditKey::Delete}};
-  for (const auto& [key, edit] : keys) {
-    if (engine::Input::GetKeyDown(key)) field.OnEditKey(edit);
-  }
-}
-
 }  // namespace
 
 void AxisInput::Update() {
   if (blockade != 0) return;
-  // While a field takes typing, letters and arrows edit it; Return or the back key ends the edit, and
-  // the keys navigate again.
+  // While a field takes typing (UiRoot feeds it), letters and arrows edit it; Return or the back key
+  // ends the edit, and the keys navigate again.
   if (engine::InputField* typing = TypingField()) {
-    Type(*typing);
     bool submitted = submit.HasInput() != 0;
     bool cancelled = cancel.HasInput() != 0;
     if (submitted || cancelled) typing->DeactivateInputField();

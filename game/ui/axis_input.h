@@ -12,6 +12,9 @@
 // Rows are images at the same height (their lower-left corner, rounded); rows run top to bottom and
 // images in a row left to right. Horizontal moves stop at the ends of a row; vertical moves keep the
 // column or take the last image of a shorter row.
+//
+// While a text input takes typing the directions stay still (letters and arrows belong to the text);
+// submit or the back key ends the typing instead of pressing or leaving anything.
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,9 @@
 #include "game/ui/ui_root.h"
 
 #include "engine/scene/game_object.h"
+#include "engine/input/input.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/input_field.h"
 #include "game/ui/blocker_window.h"
 #include "game/ui/event_controller.h"
 #include "game/ui/toast.h"
@@ -37,6 +39,51 @@ void UiRoot::Navigate(WindowsController& windows) {
     EventController::SwitchPage(&w.gameObject());
   };
   EventController::OnCancel([&windows] { windows.Return(); });
+}
+
+namespace {
+
+// The text input being typed into, or null.
+engine::InputField* TypingField(engine::EventSystem* events) {
+  engine::GameObject* selected = events != nullptr ? events->CurrentSelected() : nullptr;
+  if (selected == nullptr || !selected->ActiveInHierarchy()) return nullptr;
+  engine::InputField* field = selected->GetComponent<engine::InputField>();
+  return field != nullptr && field->IsFocused() ? field : nullptr;
+}
+
+// This frame's typing into the field: characters, backspace and the caret keys.
+void Type(engine::InputField& field) {
+  std::string text;
+  auto flush = [&] {
+    if (!text.empty()) field.OnTextInput(text);
+    text.clear();
+  };
+  for (char c : engine::Input::InputString()) {
+    if (c == '\b') {
+      flush();
+      field.OnEditKey(engine::EditKey::Backspace);
+    } else if (c != '\n') {
+      text.push_back(c);
+    }
+  }
+  flush();
+  using engine::KeyCode;
+  const std::pair<KeyCode, engine::EditKey> keys[] = {{KeyCode::LeftArrow, engine::EditKey::Left},
+                                                      {KeyCode::RightArrow, engine::EditKey::Right},
+                                                      {KeyCode::Home, engine::EditKey::Home},
+                                                      {KeyCode::End, engine::EditKey::End},
+                                                      {KeyCode::Delete, engine::EditKey::Delete}};
+  for (const auto& [key, edit] : keys) {
+    if (engine::Input::GetKeyDown(key)) field.OnEditKey(edit);
+  }
+}
+
+}  // namespace
+
+// Typed text reaches the focused field here, not in the key navigation, so it also arrives while a touch
+// scheme has the navigation locked (an on-screen keyboard).
+void UiRoot::Update() {
+  if (engine::InputField* field = TypingField(events_)) Type(*field);
 }
 
 void UiRoot::OnDestroy() {

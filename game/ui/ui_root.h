@@ -50,6 +50,7 @@ class UiRoot : public engine::Behaviour<UiRoot> {
   static void Navigate(WindowsController& windows);
 
  protected:
+  void Update() override;
   void OnDestroy() override;
 
  private:

@@ -36,6 +36,34 @@ TEST_F(MenuTest, SignedOutTheCornerOpensTheSignInWindowOnItsOwnStackAndGoingBack
   EXPECT_FALSE(Has(trace, R"("action":"close","window":"MainMenu.Main")"));
 }
 
+TEST_F(MenuTest, WhileAFieldTakesTypingTheKeysEditItAndEnterGivesThemBackToTheNavigation) {
+  ReturningPlayer();
+  // The e-mail field has the keys' selection when the window opens; Enter starts typing into it.
+  std::vector<std::string> trace = Play(Click(6, kCorner) + R"({"frame": 12, "key": "Return"}
+{"frame": 14, "text": "mira"}
+{"frame": 16, "key": "S"}
+{"frame": 18, "key": "Down"}
+{"frame": 20, "key": "Escape"}
+{"frame": 24, "key": "Down"}
+{"frame": 30, "quit": true}
+)");
+  auto frameOf = [](const std::string& line) { return std::stoi(line.substr(line.find(':') + 1)); };
+  std::vector<int> focusFrames;
+  for (const std::string& line : trace) {
+    if (line.find(R"("event":"focus")") != std::string::npos) focusFrames.push_back(frameOf(line));
+  }
+  // The sign-in window's first focus, then none while typing (S and Down edit), then Down moves on.
+  ASSERT_FALSE(focusFrames.empty());
+  for (int f : focusFrames) EXPECT_TRUE(f <= 12 || f >= 24) << "the selection moved in frame " << f;
+  EXPECT_GE(focusFrames.back(), 24);
+  // Escape ended the typing, not the window (it closes only when the game quits at frame 30).
+  for (const std::string& line : trace) {
+    if (line.find(R"("action":"close","window":"SignInWindow")") != std::string::npos) {
+      EXPECT_GE(frameOf(line), 30);
+    }
+  }
+}
+
 TEST_F(MenuTest, SignedInTheCornerShowsTheNickAndItsMenuReachesThePasswordFormAndSignsOut) {
   ReturningPlayer();
   PlinxAccount::SignIn("mira@example.com", "Mira", "old-secret", LocalAccount(1));
@@ -85,6 +113,19 @@ TEST_F(MenuTest, PressingTheCornerTwiceOpensAndClosesWhatItOffers) {
   menu.ShowCampaignMaps();
   EXPECT_FALSE(corner.HasOpenWindow());
   PlinxAccount::LogOut();
+  menu.Return();
+
+  // A refresh while the sign-in window is open (a remembered sign-in finishing meanwhile) takes the
+  // window down with the old stack instead of leaving it on a controller that is gone.
+  corner.UpdateMenu();
+  corner.OnClick();
+  engine::WeakHandle<game::Window> open = corner.Windows()->LastWindow()->HandleAs<game::Window>();
+  corner.UpdateMenu();
+  Frames(2);
+  EXPECT_EQ(open.Get(), nullptr);
+  EXPECT_FALSE(corner.HasOpenWindow());
+  corner.OnClick();
+  EXPECT_TRUE(corner.HasOpenWindow());
 }
 
 }  // namespace
