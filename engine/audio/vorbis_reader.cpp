@@ -15,7 +15,9 @@
 namespace vk::engine {
 namespace {
 
-// The bytes being decoded, read through libvorbisfile's callbacks.
+// The bytes being decoded, read through libvorbisfile's callbacks as a stream: without seeking the
+// library reads the file once, front to back, and does not take the path that leaks on some damaged
+// files (libvorbisfile 1.3.7, found by fuzzing). The samples are the same either way.
 struct Source {
   std::span<const uint8_t> bytes;
   size_t at = 0;
@@ -29,20 +31,6 @@ size_t ReadBytes(void* into, size_t size, size_t count, void* source) {
   s.at += items * size;
   return items;
 }
-
-int SeekBytes(void* source, ogg_int64_t offset, int whence) {
-  auto& s = *static_cast<Source*>(source);
-  ogg_int64_t base = 0;
-  if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(s.at);
-  else if (whence == SEEK_END) base = static_cast<ogg_int64_t>(s.bytes.size());
-  else if (whence != SEEK_SET) return -1;
-  const ogg_int64_t to = base + offset;
-  if (to < 0 || to > static_cast<ogg_int64_t>(s.bytes.size())) return -1;
-  s.at = static_cast<size_t>(to);
-  return 0;
-}
-
-long TellBytes(void* source) { return static_cast<long>(static_cast<Source*>(source)->at); }
 
 // The first packet of the first page, when it is a well-formed identification header; tells an
 // identification header damage apart from a setup header damage (the library reports both alike).
@@ -80,7 +68,7 @@ std::string Reason(int error, std::span<const uint8_t> bytes) {
 std::shared_ptr<AudioClip> VorbisReader::Read(std::span<const uint8_t> bytes, std::string name) {
   if (bytes.size() > static_cast<size_t>(INT_MAX)) throw AudioError("sound " + name + ": the file is too large");
   Source source{bytes, 0};
-  const ov_callbacks callbacks{ReadBytes, SeekBytes, nullptr, TellBytes};
+  const ov_callbacks callbacks{ReadBytes, nullptr, nullptr, nullptr};
   OggVorbis_File file;
   if (const int error = ov_open_callbacks(&source, &file, nullptr, 0, callbacks); error != 0)
     throw AudioError("sound " + name + ": the Ogg Vorbis data " + Reason(error, bytes));
@@ -98,9 +86,8 @@ std::shared_ptr<AudioClip> VorbisReader::Read(std::span<const uint8_t> bytes, st
   if (frequency <= 0) throw AudioError("sound " + name + ": the Ogg Vorbis data has no sample rate");
 
   std::vector<int16_t> samples;
-  // The length the last page claims is a good guess for the buffer; the decoded count is the truth.
-  const ogg_int64_t expected = ov_pcm_total(&file, -1);
-  if (expected > 0 && expected < (1 << 28)) samples.reserve(static_cast<size_t>(expected) * static_cast<size_t>(channels));
+  // Our sounds compress about tenfold: a guess for the buffer, which grows past it if need be.
+  samples.reserve(std::min<size_t>(bytes.size() * 6, size_t{1} << 24));
   std::vector<char> chunk(4096 * sizeof(int16_t) * static_cast<size_t>(channels));
   int fault = 0;
   for (;;) {

@@ -56,8 +56,12 @@ TEST_F(MenuTest, WhileAFieldTakesTypingTheKeysEditItAndEnterGivesThemBackToTheNa
   ASSERT_FALSE(focusFrames.empty());
   for (int f : focusFrames) EXPECT_TRUE(f <= 12 || f >= 24) << "the selection moved in frame " << f;
   EXPECT_GE(focusFrames.back(), 24);
-  // Escape ended the typing, not the window.
-  EXPECT_FALSE(Has(trace, R"("action":"close","window":"SignInWindow")"));
+  // Escape ended the typing, not the window (it closes only when the game quits at frame 30).
+  for (const std::string& line : trace) {
+    if (line.find(R"("action":"close","window":"SignInWindow")") != std::string::npos) {
+      EXPECT_GE(frameOf(line), 30);
+    }
+  }
 }
 
 TEST_F(MenuTest, SignedInTheCornerShowsTheNickAndItsMenuReachesThePasswordFormAndSignsOut) {
