@@ -20,6 +20,48 @@ target_include_directories(vellimorsk-content PRIVATE "${CMAKE_SOURCE_DIR}" "${C
 target_compile_options(vellimorsk-content PRIVATE -O2)
 install(TARGETS vellimorsk-content RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# In a tree built for checking (sanitizers, or no optimisation) the generator would drive the built-in
+# ghosts' races at that tree's pace. There it takes the libraries where a headless race spends its time
+# as optimised, unsanitised copies of their objects instead: linked straight into the generator they
+# win over the checking tree's archives, whose members are then never pulled in. The rest stays as the
+# tree built it. Floating point is the same at every optimisation level here (no fast-math, no FMA
+# contraction without -march), so the ghosts and medal times come out byte for byte as in a release tree.
+set(VK_CONTENT_FAST_LIBRARIES vk_engine_core vk_engine_scene vk_engine_physics vk_engine_render vk_game_car
+    CACHE STRING "Libraries the generator takes optimised in a sanitizer or Debug tree")
+set(_vk_content_fast OFF)
+if(VK_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(_vk_content_fast ON)
+endif()
+
+# Run once every folder is in (deferred): the libraries' sources and settings are known by then.
+function(_vk_content_fast_objects)
+  foreach(lib IN LISTS VK_CONTENT_FAST_LIBRARIES)
+    if(NOT TARGET ${lib})
+      continue()
+    endif()
+    get_target_property(dir ${lib} SOURCE_DIR)
+    get_target_property(sources ${lib} SOURCES)
+    list(TRANSFORM sources PREPEND "${dir}/" REGEX "^[^/$]")
+    add_library(${lib}_fast OBJECT EXCLUDE_FROM_ALL ${sources})
+    # What the library compiles with, its dependencies' usage requirements included (read in its own
+    # context: the imported targets of its folder are not seen from here), minus the sanitizers, then
+    # optimisation that outranks the tree's.
+    set(_sanitizers "^-f(no-)?sanitize|^-fno-omit-frame-pointer$")
+    set_target_properties(${lib}_fast PROPERTIES
+      INCLUDE_DIRECTORIES "$<TARGET_PROPERTY:${lib},INCLUDE_DIRECTORIES>"
+      COMPILE_DEFINITIONS "$<TARGET_PROPERTY:${lib},COMPILE_DEFINITIONS>"
+      COMPILE_OPTIONS "$<FILTER:$<TARGET_PROPERTY:${lib},COMPILE_OPTIONS>,EXCLUDE,${_sanitizers}>;-O2;-g0;-fno-sanitize=all")
+    get_target_property(deps ${lib} MANUALLY_ADDED_DEPENDENCIES)
+    if(deps)
+      add_dependencies(${lib}_fast ${deps})
+    endif()
+    target_sources(vellimorsk-content PRIVATE $<TARGET_OBJECTS:${lib}_fast>)
+  endforeach()
+endfunction()
+if(_vk_content_fast)
+  cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _vk_content_fast_objects)
+endif()
+
 # The table of groups, filled at generate time from what every folder registered.
 set(_vk_cg "$<TARGET_PROPERTY:vellimorsk-content,VK_CONTENT_HEADERS>")
 set(_vk_ce "$<TARGET_PROPERTY:vellimorsk-content,VK_CONTENT_ENTRIES>")

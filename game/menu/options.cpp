@@ -252,13 +252,16 @@ float ScreenResolution::Factor() {
 // --- hubs --------------------------------------------------------------------------------------------
 
 void OptionHub::Build(const std::string& title, const std::vector<Entry>& entries) {
-  GameObject& panel = MenuStyle::Frame(transform(), title, "Every change is kept at once", {1200.0f, 760.0f});
   int columns = entries.size() > 4 ? 2 : 1;
   float width = columns == 2 ? 500.0f : 640.0f;
   int rows = (static_cast<int>(entries.size()) + columns - 1) / columns;
-  // The grid sits in the middle of the room under the heading.
-  float first = -70.0f + (static_cast<float>(rows) * (UiStyle::kButtonHeight + UiStyle::kSpacing) - UiStyle::kSpacing) * 0.5f -
-                UiStyle::kButtonHeight * 0.5f;
+  // The panel fits its grid: the heading's room above it, a padding below.
+  constexpr float kHeading = 230.0f;
+  float grid = static_cast<float>(rows) * (UiStyle::kButtonHeight + UiStyle::kSpacing) - UiStyle::kSpacing;
+  float height = kHeading + grid + UiStyle::kPadding * 1.5f;
+  GameObject& panel = MenuStyle::Frame(transform(), title, "Every change is kept at once",
+                                       {columns == 2 ? 1200.0f : 900.0f, height});
+  float first = height * 0.5f - kHeading - UiStyle::kButtonHeight * 0.5f;
   for (size_t i = 0; i < entries.size(); ++i) {
     int column = columns == 2 ? static_cast<int>(i % 2) : 0;
     int row = columns == 2 ? static_cast<int>(i / 2) : static_cast<int>(i);

@@ -5,7 +5,13 @@
 // bend no faster than the car's steering can turn at that speed, and before each bend braking as late
 // as the car's brake allows. It never touches the handbrake, so it never starts a drift: taps of the
 // handbrake where a bend asks more than the steering gives were tried (at 0.9 to 1.4 of its capacity,
-// for 2 to 12 steps) and every variant lost time or put the car into the barrier. With
+// for 2 to 12 steps) and every variant lost time or put the car into the barrier. So was a held drift
+// of the simple model: bends planned at the speed the drift's yaw rate (20 to 60 degrees a second)
+// turns them, the handbrake pulled 0.3 to 0.9 s ahead, the yaw steered through the build-up so that
+// the direction of travel follows the line. The slowest bends of these roads take 63 to 96 km/h, and
+// there the drift's first half second turns the nose but not the path (the tail slides out by up to
+// 37 degrees) and its end swings the path in by as much at once: every section tried ran wide and was
+// slower or ended in the barrier. A drift would pay only in hairpins, which these roads do not have. With
 // `racingLine` off it keeps to the centreline, as the plain driver did. It drives the headless races,
 // the built-in ghosts that set the medal times, tests and benchmarks.
 //

@@ -77,9 +77,10 @@ TEST_F(MenuTest, TheKeysMovingTheSelectionPlayTheMoveSoundAndGoingBackTheBackSou
   ASSERT_EQ(bursts.size(), 2u) << "one move and one back";
   EXPECT_NEAR(bursts[0].hertz, 440.0, 20.0);
   EXPECT_NEAR(bursts[1].hertz, 1320.0, 40.0);
-  // Twenty frames of 20 ms lie between the two keys.
+  // Twenty frames of 20 ms lie between the two keys, so the back sound is its own later event. The wave
+  // output runs on the wall clock: a loaded machine that falls behind stretches the gap, never shortens it.
   double apart = static_cast<double>(bursts[1].first - bursts[0].first) / recording->Frequency();
-  EXPECT_NEAR(apart, 0.8, 0.25);
+  EXPECT_GT(apart, 0.55);
 }
 
 }  // namespace
