@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <future>
 #include <map>
 #include <set>
 
@@ -269,23 +268,14 @@ MapScene::Built MapScene::Build(const std::filesystem::path& dataFolder, const s
 
   const auto& lod = index.at("lodDistances");
   PieceBuilder pieces(root, land, lod.at(0).get<float>(), lod.at(1).get<float>());
-  // The files are read side by side (reading is most of a load), then added in a fixed order.
-  struct Loaded {
-    engine::GltfFile gltf;
-    MapColliders colliders;
-  };
-  std::vector<std::pair<std::future<Loaded>, bool>> files;
-  auto read = [](std::filesystem::path file) { return Loaded{engine::GltfFile::Read(file), MapColliders::Read(file)}; };
+  // One file at a time: reading them side by side is faster but holds them all in memory at once.
   for (int s = 0; s < 3; ++s) {
     if (section != 3 && s != section) continue;
     const std::filesystem::path file = folder / index.at("sections").at(static_cast<size_t>(s)).at("file").get<std::string>();
-    files.emplace_back(std::async(std::launch::async, read, file), section != 3);
+    pieces.Add(engine::GltfFile::Read(file), MapColliders::Read(file), section != 3);
   }
-  files.emplace_back(std::async(std::launch::async, read, folder / index.at("common").get<std::string>()), false);
-  for (auto& [file, leads] : files) {
-    Loaded loaded = file.get();
-    pieces.Add(loaded.gltf, loaded.colliders, leads);
-  }
+  const std::filesystem::path common = folder / index.at("common").get<std::string>();
+  pieces.Add(engine::GltfFile::Read(common), MapColliders::Read(common), false);
   pieces.FinishTiles();
   pieces.Backdrop(engine::GltfFile::Read(folder / index.at("backdrop").get<std::string>()));
 
