@@ -5,6 +5,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/platform/file_system.h"
 #include "engine/render/graphics_device.h"
@@ -24,7 +25,7 @@ void CheckSize(int width, int height) {
 // claim before it reads them, so a damaged length would have it reserve gigabytes for nothing.
 bool PngChunksFit(const uint8_t* data, size_t size) {
   static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (size < 8 || !std::equal(kSignature, kSignature + 8, data)) return true;  // not PNG: the decoder's call
+  if (size < 8 || !std::equal(kSignature, kSignature + 8, data)) return true;  // not PNG: refused elsewhere
   size_t at = 8;
   while (size - at >= 12) {
     const uint32_t length = (uint32_t{data[at]} << 24) | (uint32_t{data[at + 1]} << 16) |
@@ -54,6 +55,11 @@ Texture::~Texture() = default;
 std::shared_ptr<Texture> Texture::LoadFromMemory(const uint8_t* data, size_t size, const std::string& source) {
   if (size == 0) throw TextureError("picture " + source + " is empty");
   if (size > static_cast<size_t>(INT32_MAX)) throw TextureError("picture " + source + " is too large");
+  // Only PNG, the one format the game's pictures come in: the decoder's readers of the other formats
+  // overflow integers on damaged headers (its PNM reader, found by fuzzing).
+  static constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (size < 8 || !std::equal(kPngSignature, kPngSignature + 8, data))
+    throw TextureError("picture " + source + " is not a PNG file");
   if (!PngChunksFit(data, size)) throw TextureError("picture " + source + " is cut short: a chunk reaches past its end");
   int w = 0, h = 0, channels = 0;
   if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels) == 0) {
@@ -67,8 +73,11 @@ std::shared_ptr<Texture> Texture::LoadFromMemory(const uint8_t* data, size_t siz
     throw TextureError("picture " + source + " is " + std::to_string(w) + " x " + std::to_string(h) +
                        " pixels, more than " + std::to_string(kMaxPicturePixels) + " in all");
   }
-  stbi_uc* decoded = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
-  if (decoded == nullptr) throw TextureError("picture " + source + " cannot be read: " + stbi_failure_reason());
+  // Freed however this ends, also when the texture refuses a size the header check let through.
+  const std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+      stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4), stbi_image_free);
+  if (pixels == nullptr) throw TextureError("picture " + source + " cannot be read: " + stbi_failure_reason());
+  const stbi_uc* decoded = pixels.get();
   auto texture = std::make_shared<Texture>(w, h);
   texture->SetName(source);
   size_t row = static_cast<size_t>(w) * 4;
@@ -76,7 +85,6 @@ std::shared_ptr<Texture> Texture::LoadFromMemory(const uint8_t* data, size_t siz
     const stbi_uc* from = decoded + static_cast<size_t>(h - 1 - y) * row;
     std::copy(from, from + row, texture->pixels_.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(y) * row));
   }
-  stbi_image_free(decoded);
   return texture;
 }
 

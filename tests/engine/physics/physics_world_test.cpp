@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,6 +194,37 @@ TEST_F(PhysicsTest, RayCastSeesSceneryMovedInTheSameFrame) {
   RaycastHit hit;
   ASSERT_TRUE(world.Raycast({0, 0, 0}, {0, -1, 0}, hit, 20.0f));
   EXPECT_NEAR(hit.distance, 10.0f, 1e-3f);
+}
+
+// Scenery whose pose the world took already: moving, turning or reparenting an object above it must
+// still reach the rays, though the collider's own object never changed.
+TEST_F(PhysicsTest, RayCastSeesSceneryMovedByItsParents) {
+  GameObject& top = GameObject::Create("Top");
+  GameObject& middle = GameObject::Create("Middle", &top.transform());
+  GameObject& floor = Floor();
+  floor.transform().SetParent(&middle.transform());
+  GameObject& elsewhere = GameObject::Create("Elsewhere");
+  elsewhere.transform().SetPosition({0, -4, 0});
+  struct Case {
+    const char* what;
+    std::function<void()> move;
+    float distance;
+  };
+  std::vector<Case> cases = {
+      {"as placed", [] {}, 0.0f},
+      {"the top moves down", [&] { top.transform().SetPosition({0, -3, 0}); }, 3.0f},
+      {"the middle moves down", [&] { middle.transform().SetLocalPosition({0, -2, 0}); }, 5.0f},
+      {"the middle turns over", [&] { middle.transform().SetLocalRotation(Quaternion::Euler(180, 0, 0)); }, 4.0f},
+      {"the middle changes parent", [&] { middle.transform().SetParent(&elsewhere.transform(), false); }, 5.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.move();
+    runtime.Frame(0.02f);
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast({0, 1, 0}, {0, -1, 0}, hit, 20.0f));
+    EXPECT_NEAR(hit.distance, 1.0f + c.distance, 1e-3f);
+  }
 }
 
 TEST_F(PhysicsTest, TriangleMeshIsGroundForRaysAndBodies) {

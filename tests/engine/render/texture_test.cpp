@@ -69,6 +69,16 @@ TEST(TextureTest, DamagedOrMissingPicturesGiveClearErrors) {
       EXPECT_NE(std::string(e.what()).find("cut short"), std::string::npos) << e.what();
     }
   }
+  // Other formats the decoder knows are refused before it reads them: its PNM reader leaked a
+  // picture of no pixels and overflowed on damaged sizes (found by fuzzing).
+  for (const std::string& other : {std::string("P5"), std::string("P5\n99999999999 1\n255\n"), std::string("BM")}) {
+    try {
+      Texture::LoadFromMemory(reinterpret_cast<const uint8_t*>(other.data()), other.size(), "other.pgm");
+      ADD_FAILURE() << other << " was accepted";
+    } catch (const TextureError& e) {
+      EXPECT_NE(std::string(e.what()).find("not a PNG"), std::string::npos) << e.what();
+    }
+  }
   EXPECT_THROW(Texture(0, 4), TextureError);
   EXPECT_THROW(Texture(4, Texture::kMaxSize + 1), TextureError);
 }
