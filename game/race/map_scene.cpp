@@ -182,7 +182,8 @@ class PieceBuilder {
       return;
     }
     try {
-      o.AddComponent<engine::MeshCollider>(std::move(triangles), bytes);
+      auto& collider = o.AddComponent<engine::MeshCollider>(std::move(triangles), bytes);
+      if (!collider.IsBaked()) engine::Log::Info("map piece ", node.name, " differs from its baked collider: built at load");
     } catch (const std::invalid_argument& e) {
       throw MapDataError(node.name + ": " + e.what());
     }
