@@ -1,7 +1,8 @@
 // `bench_ghost_generation [WORKERS]`: how long the content build takes to drive every section of every
 // map for the built-in ghosts and medal times, with WORKERS maps at a time (default 2, as on the
 // smallest build machine). It generates into a scratch copy of the packed folder's inputs, checks the
-// result equals the build's own (generation is deterministic), and prints the figures.
+// result equals the build's own ghosts and medal times byte for byte (generation is deterministic, and
+// the same in every kind of build tree), and prints the figures.
 
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -53,17 +54,26 @@ int main(int argc, char** argv) {
   }
   for (auto& t : pool) t.join();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Byte for byte: the medal times and every ghost file.
+  auto read = [](const fs::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
   bool same = true;
   for (const std::string& map : maps) {
-    auto read = [](const fs::path& f) {
-      std::ifstream in(f, std::ios::binary);
-      return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
     same = same && read(scratch / "medals" / (map + ".json")) == read(packed / "medals" / (map + ".json"));
   }
+  size_t ghosts = 0;
+  const fs::path built = scratch / "CarGhost" / "BuildIn";
+  std::error_code missing;
+  for (const auto& entry : fs::directory_iterator(built, missing)) {
+    same = same && read(entry.path()) == read(packed / "CarGhost" / "BuildIn" / entry.path().filename());
+    ++ghosts;
+  }
+  same = same && ghosts == maps.size() * 8;
   std::error_code ignored;
   fs::remove_all(scratch, ignored);
   std::printf("built-in ghosts: %zu maps, %zu sections, %d workers: %.1f s%s%s\n", maps.size(), maps.size() * 8, workers,
-              seconds, failures ? " (FAILED runs)" : "", same ? "" : " (differs from the build's medal times)");
+              seconds, failures ? " (FAILED runs)" : "", same ? "" : " (differs from the build's ghosts or medal times)");
   return failures || !same ? 1 : 0;
 }
