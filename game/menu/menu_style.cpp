@@ -13,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_element.h"
 #include "game/race/stock.h"
+#include "game/ui/cursor_controller.h"
 #include "game/ui/event_controller.h"
 #include "game/ui/tile.h"
 #include "game/ui/ui_style.h"
@@ -91,12 +92,25 @@ void TileFocus::RemapReferences(const engine::CloneMap& map) { ring = map.Remap(
 bool FieldFocus::Focused() const {
   if (field == nullptr) return false;
   engine::Selectable::State state = field->CurrentState();
-  return field->IsFocused() || field->IsSelected() || state == engine::Selectable::State::Highlighted ||
-         state == engine::Selectable::State::Pressed;
+  bool highlighted = state == engine::Selectable::State::Highlighted && (keysHere_ || !underMouse_ || CursorController::Visible());
+  return field->IsFocused() || field->IsSelected() || highlighted || state == engine::Selectable::State::Pressed;
 }
 
 void FieldFocus::OnPointerDown(engine::PointerEventData& data) {
   if (!data.synthetic) EventController::SwitchImage(gameObject());
+}
+
+void FieldFocus::OnPointerEnter(engine::PointerEventData& data) {
+  if (data.synthetic) {
+    keysHere_ = true;
+    return;
+  }
+  underMouse_ = true;
+  if (CursorController::Visible()) EventController::SwitchImage(gameObject());
+}
+
+void FieldFocus::OnPointerExit(engine::PointerEventData& data) {
+  (data.synthetic ? keysHere_ : underMouse_) = false;
 }
 
 void FieldFocus::LateUpdate() {
@@ -105,6 +119,7 @@ void FieldFocus::LateUpdate() {
 }
 
 void FieldFocus::OnDisable() {
+  underMouse_ = keysHere_ = false;
   if (ring != nullptr) ring->SetActive(false);
 }
 

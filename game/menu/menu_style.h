@@ -54,7 +54,10 @@ class TileFocus : public engine::Behaviour<TileFocus>,
 
 // The focus ring of a text input: shown while the pointer or the keyboard selection is on it and while it
 // takes typing, so a focused field looks like a focused button.
-class FieldFocus : public engine::Behaviour<FieldFocus>, public engine::IPointerDownHandler {
+class FieldFocus : public engine::Behaviour<FieldFocus>,
+                   public engine::IPointerDownHandler,
+                   public engine::IPointerEnterHandler,
+                   public engine::IPointerExitHandler {
  public:
   FieldFocus() = default;
   FieldFocus(const FieldFocus& other) : Behaviour(other), field(other.field), ring(other.ring) {}
@@ -64,11 +67,19 @@ class FieldFocus : public engine::Behaviour<FieldFocus>, public engine::IPointer
   bool Focused() const;
   // A press takes the keys' selection along, so only the pressed field shows the ring.
   void OnPointerDown(engine::PointerEventData& data) override;
+  // The mouse over a field takes the keys' selection along as it does over a button; resting under a
+  // hidden cursor while the keys drive, it lights nothing.
+  void OnPointerEnter(engine::PointerEventData& data) override;
+  void OnPointerExit(engine::PointerEventData& data) override;
   void RemapReferences(const engine::CloneMap& map) override;
 
  protected:
   void LateUpdate() override;
   void OnDisable() override;
+
+ private:
+  bool underMouse_ = false;  // the real pointer is over the field
+  bool keysHere_ = false;    // the keys' selection is on the field
 };
 
 struct MenuColors {
