@@ -19,6 +19,30 @@ constexpr int kMaxColumns = 4096;
 // A grid whose leaf entries outnumber the leaves by more than this is coarsened (or dropped).
 constexpr size_t kMaxEntriesPerLeaf = 16;
 
+// One part of a mesh's vertex and index arrays, locked for reading while this lives.
+struct LockedPart {
+  LockedPart(const btStridingMeshInterface& mesh, int part) : mesh_(mesh), part_(part) {
+    mesh.getLockedReadOnlyVertexIndexBase(&vertexbase, numverts, type, stride, &indexbase, indexstride, numfaces,
+                                          indicestype, part);
+  }
+  ~LockedPart() { mesh_.unLockReadOnlyVertexBase(part_); }
+  LockedPart(const LockedPart&) = delete;
+  LockedPart& operator=(const LockedPart&) = delete;
+
+  const unsigned char* vertexbase = nullptr;
+  int numverts = 0;
+  PHY_ScalarType type = PHY_FLOAT;
+  int stride = 0;
+  const unsigned char* indexbase = nullptr;
+  int indexstride = 0;
+  int numfaces = 0;
+  PHY_ScalarType indicestype = PHY_INTEGER;
+
+ private:
+  const btStridingMeshInterface& mesh_;
+  int part_;
+};
+
 }  // namespace
 
 GridTriangleMeshShape::GridTriangleMeshShape(btStridingMeshInterface* mesh)
@@ -64,23 +88,13 @@ int GridTriangleMeshShape::Row(btScalar z) const { return CellOf(z, originZ_, in
 
 void GridTriangleMeshShape::BuildGrid() {
   if (m_meshInterface->getNumSubParts() == 1) {
-    const unsigned char* vertexbase;
-    int numverts;
-    PHY_ScalarType type;
-    int stride;
-    const unsigned char* indexbase;
-    int indexstride;
-    int numfaces;
-    PHY_ScalarType indicestype;
-    m_meshInterface->getLockedReadOnlyVertexIndexBase(&vertexbase, numverts, type, stride, &indexbase, indexstride,
-                                                      numfaces, indicestype, 0);
-    if (type == PHY_FLOAT && indicestype == PHY_INTEGER) {
-      vertexBase_ = vertexbase;
-      indexBase_ = indexbase;
-      vertexStride_ = stride;
-      indexStride_ = indexstride;
+    LockedPart mesh(*m_meshInterface, 0);
+    if (mesh.type == PHY_FLOAT && mesh.indicestype == PHY_INTEGER) {
+      vertexBase_ = mesh.vertexbase;
+      indexBase_ = mesh.indexbase;
+      vertexStride_ = mesh.stride;
+      indexStride_ = mesh.indexstride;
     }
-    m_meshInterface->unLockReadOnlyVertexBase(0);
   }
   tree_ = getOptimizedBvh();
   if (tree_ == nullptr || !tree_->isQuantized()) return;
@@ -198,34 +212,24 @@ void GridTriangleMeshShape::ReportLeaf(btTriangleCallback* callback, int nodeInd
     return;
   }
   // The triangle exactly as the tree walk's node callback builds it.
-  const unsigned char* vertexbase;
-  int numverts;
-  PHY_ScalarType type;
-  int stride;
-  const unsigned char* indexbase;
-  int indexstride;
-  int numfaces;
-  PHY_ScalarType indicestype;
-  m_meshInterface->getLockedReadOnlyVertexIndexBase(&vertexbase, numverts, type, stride, &indexbase, indexstride,
-                                                    numfaces, indicestype, part);
-  const unsigned int* gfxbase = reinterpret_cast<const unsigned int*>(indexbase + triangle * indexstride);
+  LockedPart mesh(*m_meshInterface, part);
+  const unsigned int* gfxbase = reinterpret_cast<const unsigned int*>(mesh.indexbase + triangle * mesh.indexstride);
   const btVector3& meshScaling = m_meshInterface->getScaling();
   btVector3 corners[3];
   for (int j = 2; j >= 0; j--) {
-    int graphicsindex = indicestype == PHY_SHORT     ? reinterpret_cast<const unsigned short*>(gfxbase)[j]
-                        : indicestype == PHY_INTEGER ? static_cast<int>(gfxbase[j])
-                                                     : reinterpret_cast<const unsigned char*>(gfxbase)[j];
-    if (type == PHY_FLOAT) {
-      const float* v = reinterpret_cast<const float*>(vertexbase + graphicsindex * stride);
+    int graphicsindex = mesh.indicestype == PHY_SHORT     ? reinterpret_cast<const unsigned short*>(gfxbase)[j]
+                        : mesh.indicestype == PHY_INTEGER ? static_cast<int>(gfxbase[j])
+                                                          : reinterpret_cast<const unsigned char*>(gfxbase)[j];
+    if (mesh.type == PHY_FLOAT) {
+      const float* v = reinterpret_cast<const float*>(mesh.vertexbase + graphicsindex * mesh.stride);
       corners[j] = btVector3(v[0] * meshScaling.getX(), v[1] * meshScaling.getY(), v[2] * meshScaling.getZ());
     } else {
-      const double* v = reinterpret_cast<const double*>(vertexbase + graphicsindex * stride);
+      const double* v = reinterpret_cast<const double*>(mesh.vertexbase + graphicsindex * mesh.stride);
       corners[j] = btVector3(btScalar(v[0]) * meshScaling.getX(), btScalar(v[1]) * meshScaling.getY(),
                              btScalar(v[2]) * meshScaling.getZ());
     }
   }
   callback->processTriangle(corners, part, triangle);
-  m_meshInterface->unLockReadOnlyVertexBase(part);
 }
 
 void GridTriangleMeshShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
