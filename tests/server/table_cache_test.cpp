@@ -6,6 +6,8 @@
 #include <libpq-fe.h>
 
 #include <atomic>
+#include <chrono>
+#include <string>
 #include <thread>
 
 #include "tests/server/test_world.h"
@@ -15,6 +17,18 @@ namespace {
 
 using namespace std::chrono_literals;
 using testkit::GameClient;
+
+// Fetches a table from `client` every `pause` until it reads `want` or `until` passes; the last reading.
+std::string FetchUntil(GameClient& client, int map, int section, const std::string& want,
+                       std::chrono::steady_clock::time_point until, std::chrono::milliseconds pause) {
+  std::string seen;
+  do {
+    seen = client.GetHighscore(-1, map, section).payload.value_or("");
+    if (seen == want) break;
+    std::this_thread::sleep_for(pause);
+  } while (std::chrono::steady_clock::now() < until);
+  return seen;
+}
 
 TEST(TableCache, KeepsAFilledTableUntilItIsInvalidated) {
   TableCache cache;
@@ -161,18 +175,11 @@ TEST(TableCacheSharedPostgres, AProcessHearsOfPostsTheOtherTook) {
   ASSERT_TRUE(onA.SetHighscore(session->id, session->token, 9, 0, 5000, false).Ok());
   // B may start caching only once its watch is up; fetch until it has the table (and so keeps it).
   const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (onB.GetHighscore(-1, 9, 0).payload.value_or("") != "1\t5000\tWatcher\n" && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(20ms);
+  FetchUntil(onB, 9, 0, "1\t5000\tWatcher\n", deadline, 20ms);
   for (int i = 0; i < 3; ++i) ASSERT_EQ(onB.GetHighscore(-1, 9, 0).payload.value_or(""), "1\t5000\tWatcher\n");
 
   ASSERT_TRUE(onA.SetHighscore(session->id, session->token, 9, 0, 4000, false).Ok());
-  std::string seen;
-  while (std::chrono::steady_clock::now() < deadline + 10s) {
-    seen = onB.GetHighscore(-1, 9, 0).payload.value_or("");
-    if (seen == "1\t4000\tWatcher\n") break;
-    std::this_thread::sleep_for(5ms);
-  }
-  EXPECT_EQ(seen, "1\t4000\tWatcher\n");
+  EXPECT_EQ(FetchUntil(onB, 9, 0, "1\t4000\tWatcher\n", deadline + 10s, 5ms), "1\t4000\tWatcher\n");
 }
 
 // The session a process listens on dies (here the database ends it) and a post comes before it
@@ -189,9 +196,7 @@ TEST(TableCacheSharedPostgres, AProcessWhoseWatchBrokeServesNoOldTable) {
   ASSERT_TRUE(session);
   ASSERT_TRUE(onA.SetHighscore(session->id, session->token, 11, 1, 7000, false).Ok());
   const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (onB.GetHighscore(-1, 11, 1).payload.value_or("") != "1\t7000\tCut\n" &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(20ms);
+  FetchUntil(onB, 11, 1, "1\t7000\tCut\n", deadline, 20ms);
   // Long enough for both watches to be up, so that B keeps the table.
   std::this_thread::sleep_for(300ms);
   ASSERT_EQ(onB.GetHighscore(-1, 11, 1).payload.value_or(""), "1\t7000\tCut\n");
@@ -207,13 +212,7 @@ TEST(TableCacheSharedPostgres, AProcessWhoseWatchBrokeServesNoOldTable) {
   PQfinish(admin);
   ASSERT_TRUE(onA.SetHighscore(session->id, session->token, 11, 1, 6000, false).Ok());
 
-  std::string seen;
-  for (const auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
-    seen = onB.GetHighscore(-1, 11, 1).payload.value_or("");
-    if (seen == "1\t6000\tCut\n") break;
-    std::this_thread::sleep_for(5ms);
-  }
-  EXPECT_EQ(seen, "1\t6000\tCut\n");
+  EXPECT_EQ(FetchUntil(onB, 11, 1, "1\t6000\tCut\n", std::chrono::steady_clock::now() + 10s, 5ms), "1\t6000\tCut\n");
 }
 
 }  // namespace
