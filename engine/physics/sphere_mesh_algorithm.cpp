@@ -1,6 +1,5 @@
 #include "engine/physics/sphere_mesh_algorithm.h"
 
-#include <BulletCollision/CollisionDispatch/SphereTriangleDetector.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btConcaveShape.h>
@@ -17,8 +16,96 @@ namespace vk::engine {
 
 namespace {
 
-// One sphere's pass over the mesh's triangles near it. Each step is Bullet's own expression, in its
-// order, so the floating-point results match the general path exactly.
+// Bullet's sphere-triangle test (SphereTriangleDetector::collide), expression for expression, on the
+// triangle's corners and the sphere's centre in the mesh's space. True with the contact when the sphere
+// is within the threshold of the triangle.
+bool SphereTriangleContact(const btVector3* vertices, const btVector3& sphereCenter, btScalar radius,
+                           btScalar contactBreakingThreshold, btVector3& point, btVector3& resultNormal, btScalar& depth) {
+  btScalar radiusWithThreshold = radius + contactBreakingThreshold;
+  btVector3 normal = (vertices[1] - vertices[0]).cross(vertices[2] - vertices[0]);
+  btScalar l2 = normal.length2();
+  bool hasContact = false;
+  btVector3 contactPoint;
+  if (l2 >= SIMD_EPSILON * SIMD_EPSILON) {
+    normal /= btSqrt(l2);
+    btVector3 p1ToCentre = sphereCenter - vertices[0];
+    btScalar distanceFromPlane = p1ToCentre.dot(normal);
+    if (distanceFromPlane < btScalar(0.)) {
+      distanceFromPlane *= btScalar(-1.);
+      normal *= btScalar(-1.);
+    }
+    if (distanceFromPlane < radiusWithThreshold) {
+      // Inside the triangle's prism (SphereTriangleDetector::pointInTriangle)?
+      btVector3 edge1(vertices[1] - vertices[0]);
+      btVector3 edge2(vertices[2] - vertices[1]);
+      btVector3 edge3(vertices[0] - vertices[2]);
+      btVector3 p1_to_p(sphereCenter - vertices[0]);
+      btVector3 p2_to_p(sphereCenter - vertices[1]);
+      btVector3 p3_to_p(sphereCenter - vertices[2]);
+      btVector3 edge1_normal(edge1.cross(normal));
+      btVector3 edge2_normal(edge2.cross(normal));
+      btVector3 edge3_normal(edge3.cross(normal));
+      btScalar r1 = edge1_normal.dot(p1_to_p);
+      btScalar r2 = edge2_normal.dot(p2_to_p);
+      btScalar r3 = edge3_normal.dot(p3_to_p);
+      if ((r1 > 0 && r2 > 0 && r3 > 0) || (r1 <= 0 && r2 <= 0 && r3 <= 0)) {
+        hasContact = true;
+        contactPoint = sphereCenter - normal * distanceFromPlane;
+      } else {
+        // The capsules round the edges (SegmentSqrDistance): the nearest edge within reach wins.
+        btScalar contactCapsuleRadiusSqr = radiusWithThreshold * radiusWithThreshold;
+        for (int i = 0; i < 3; i++) {
+          const btVector3& from = vertices[i];
+          const btVector3& to = vertices[(i + 1) % 3];
+          btVector3 diff = sphereCenter - from;
+          btVector3 v = to - from;
+          btScalar t = v.dot(diff);
+          if (t > 0) {
+            btScalar dotVV = v.dot(v);
+            if (t < dotVV) {
+              t /= dotVV;
+              diff -= t * v;
+            } else {
+              t = 1;
+              diff -= v;
+            }
+          } else {
+            t = 0;
+          }
+          btVector3 nearestOnEdge = from + t * v;
+          btScalar distanceSqr = diff.dot(diff);
+          if (distanceSqr < contactCapsuleRadiusSqr) {
+            contactCapsuleRadiusSqr = distanceSqr;
+            hasContact = true;
+            contactPoint = nearestOnEdge;
+          }
+        }
+      }
+    }
+  }
+  if (!hasContact) return false;
+  btVector3 contactToCentre = sphereCenter - contactPoint;
+  btScalar distanceSqr = contactToCentre.length2();
+  if (!(distanceSqr < radiusWithThreshold * radiusWithThreshold)) return false;
+  if (distanceSqr > SIMD_EPSILON) {
+    btScalar distance = btSqrt(distanceSqr);
+    resultNormal = contactToCentre;
+    resultNormal.normalize();
+    point = contactPoint;
+    depth = -(radius - distance);
+  } else {
+    resultNormal = normal;
+    point = contactPoint;
+    depth = -radius;
+  }
+  return true;
+}
+
+// One sphere's pass over the mesh's triangles near it: Bullet's steps for each (the triangle's box test,
+// the early out on the triangle's plane, the sphere-triangle detector into the same manifold), each
+// Bullet's own expression in its order, so the floating-point results match the general path exactly.
+// The detector is a pure function of the triangle and the sphere, so it runs first: a triangle it finds
+// no contact with costs nothing more, as the early out could only have dropped it sooner.
 struct SphereTriangles : btTriangleCallback {
   const btCollisionObjectWrapper* sphereWrap;
   const btCollisionObjectWrapper* meshWrap;
@@ -29,33 +116,45 @@ struct SphereTriangles : btTriangleCallback {
   btScalar triangleMargin;
   btVector3 aabbMin, aabbMax;
   btMatrix3x3 sphereBasisInverse;  // the same for every triangle: computed once
+  btVector3 sphereInMesh;          // the sphere's centre in the mesh's space, as the detector takes it
+  btScalar radius;
+  btScalar threshold;  // the manifold's breaking threshold plus the closest-point distance
+
+  // Bullet's early out: false when the sphere lies wholly on one side of the triangle's plane, beyond
+  // the threshold (btSphereShape's supporting vertex written out).
+  bool NearPlane(const btVector3* triangle) const {
+    const btVector3 v0 = meshWrap->getWorldTransform() * triangle[0];
+    const btVector3 v1 = meshWrap->getWorldTransform() * triangle[1];
+    const btVector3 v2 = meshWrap->getWorldTransform() * triangle[2];
+    btVector3 normal = (v1 - v0).cross(v2 - v0);
+    normal.normalize();
+    for (int side = 0; side < 2; ++side) {
+      if (side == 1) normal *= -1;
+      btVector3 direction = sphereBasisInverse * normal;
+      btVector3 localPt(0, 0, 0);
+      if (direction.length2() < SIMD_EPSILON * SIMD_EPSILON) direction.setValue(-1, -1, -1);
+      direction.normalize();
+      localPt += radius * direction;
+      btVector3 worldPt = sphereWrap->getWorldTransform() * localPt;
+      btScalar distPt = normal.dot(worldPt);
+      btScalar distTr = normal.dot(v0);
+      btScalar dist = distTr - distPt;
+      if (dist > threshold) return false;
+    }
+    return true;
+  }
 
   void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
     if (!TestTriangleAgainstAabb2(triangle, aabbMin, aabbMax)) return;
 
-    // Bullet's early out: the sphere wholly on one side of the triangle's plane, beyond the threshold.
-    {
-      const btVector3 v0 = meshWrap->getWorldTransform() * triangle[0];
-      const btVector3 v1 = meshWrap->getWorldTransform() * triangle[1];
-      const btVector3 v2 = meshWrap->getWorldTransform() * triangle[2];
-      btVector3 normal = (v1 - v0).cross(v2 - v0);
-      normal.normalize();
-      const btConvexShape* convex = static_cast<const btConvexShape*>(sphereWrap->getCollisionShape());
-      btVector3 localPt = convex->localGetSupportingVertex(sphereBasisInverse * normal);
-      btVector3 worldPt = sphereWrap->getWorldTransform() * localPt;
-      btScalar distPt = normal.dot(worldPt);
-      btScalar distTr = normal.dot(v0);
-      btScalar threshold = manifold->getContactBreakingThreshold() + resultOut->m_closestPointDistanceThreshold;
-      btScalar dist = distTr - distPt;
-      if (dist > threshold) return;
-      normal *= -1;
-      localPt = convex->localGetSupportingVertex(sphereBasisInverse * normal);
-      worldPt = sphereWrap->getWorldTransform() * localPt;
-      distPt = normal.dot(worldPt);
-      distTr = normal.dot(v0);
-      dist = distTr - distPt;
-      if (dist > threshold) return;
+    if (resultOut->m_closestPointDistanceThreshold > 0) {
+      ClosestPoints(triangle, partId, triangleIndex);
+      return;
     }
+    btVector3 point, normal;
+    btScalar depth = 0;
+    if (!SphereTriangleContact(triangle, sphereInMesh, radius, threshold, point, normal, depth)) return;
+    if (!NearPlane(triangle)) return;
 
     btTriangleShape shape(triangle[0], triangle[1], triangle[2]);
     shape.setMargin(triangleMargin);
@@ -72,26 +171,39 @@ struct SphereTriangles : btTriangleCallback {
       resultOut->setBody1Wrap(&triangleWrap);
       resultOut->setShapeIdentifiersB(partId, triangleIndex);
     }
-
-    if (resultOut->m_closestPointDistanceThreshold > 0) {
-      // A closest-point query: the dispatcher's own algorithm, as Bullet runs it.
-      btCollisionAlgorithm* algorithm = dispatcher->findAlgorithm(sphereWrap, &triangleWrap, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
-      algorithm->processCollision(sphereWrap, &triangleWrap, *dispatchInfo, resultOut);
-      algorithm->~btCollisionAlgorithm();
-      dispatcher->freeCollisionAlgorithm(algorithm);
+    // The sphere-triangle algorithm on the shared manifold (it owns none, so it does not refresh).
+    resultOut->setPersistentManifold(manifold);
+    const btTransform& transformB = meshWrap->getWorldTransform();
+    resultOut->addContactPoint(transformB.getBasis() * normal, transformB * point, depth);
+    if (meshFirst) {
+      resultOut->setBody0Wrap(saved);
     } else {
-      // The sphere-triangle algorithm on the shared manifold (it owns none, so it does not refresh).
-      resultOut->setPersistentManifold(manifold);
-      auto* sphere = const_cast<btSphereShape*>(static_cast<const btSphereShape*>(sphereWrap->getCollisionShape()));
-      SphereTriangleDetector detector(sphere, &shape,
-                                      manifold->getContactBreakingThreshold() + resultOut->m_closestPointDistanceThreshold);
-      btDiscreteCollisionDetectorInterface::ClosestPointInput input;
-      input.m_maximumDistanceSquared = btScalar(BT_LARGE_FLOAT);
-      input.m_transformA = sphereWrap->getWorldTransform();
-      input.m_transformB = triangleWrap.getWorldTransform();
-      detector.getClosestPoints(input, *resultOut, dispatchInfo->m_debugDraw, false);
+      resultOut->setBody1Wrap(saved);
     }
+  }
 
+  // A closest-point query: the dispatcher's own algorithm, as Bullet runs it.
+  void ClosestPoints(btVector3* triangle, int partId, int triangleIndex) {
+    if (!NearPlane(triangle)) return;
+    btTriangleShape shape(triangle[0], triangle[1], triangle[2]);
+    shape.setMargin(triangleMargin);
+    btCollisionObjectWrapper triangleWrap(meshWrap, &shape, meshWrap->getCollisionObject(), meshWrap->getWorldTransform(),
+                                          partId, triangleIndex);
+    const btCollisionObjectWrapper* saved = nullptr;
+    bool meshFirst = resultOut->getBody0Internal() == meshWrap->getCollisionObject();
+    if (meshFirst) {
+      saved = resultOut->getBody0Wrap();
+      resultOut->setBody0Wrap(&triangleWrap);
+      resultOut->setShapeIdentifiersA(partId, triangleIndex);
+    } else {
+      saved = resultOut->getBody1Wrap();
+      resultOut->setBody1Wrap(&triangleWrap);
+      resultOut->setShapeIdentifiersB(partId, triangleIndex);
+    }
+    btCollisionAlgorithm* algorithm = dispatcher->findAlgorithm(sphereWrap, &triangleWrap, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+    algorithm->processCollision(sphereWrap, &triangleWrap, *dispatchInfo, resultOut);
+    algorithm->~btCollisionAlgorithm();
+    dispatcher->freeCollisionAlgorithm(algorithm);
     if (meshFirst) {
       resultOut->setBody0Wrap(saved);
     } else {
@@ -132,6 +244,10 @@ void SphereMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0
   triangles.dispatcher = m_dispatcher;
   triangles.triangleMargin = concave->getMargin();
   triangles.sphereBasisInverse = sphereWrap->getWorldTransform().getBasis().inverse();
+  // The detector's view: the sphere in the triangle's frame (the mesh's), the same for every triangle.
+  triangles.sphereInMesh = meshWrap->getWorldTransform().inverseTimes(sphereWrap->getWorldTransform()).getOrigin();
+  triangles.radius = static_cast<const btSphereShape*>(sphereWrap->getCollisionShape())->getRadius();
+  triangles.threshold = manifold_->getContactBreakingThreshold() + resultOut->m_closestPointDistanceThreshold;
 
   resultOut->setPersistentManifold(manifold_);
   // The sphere's box in the mesh's space, grown by the triangles' margin.
