@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "content/maps/random.h"
 #include "engine/core/math_utils.h"
@@ -39,51 +38,32 @@ std::vector<PlanPoint> Trace(const std::vector<float>& curvature, PlanPoint star
   return out;
 }
 
-// Remembers where the laid road runs, in cells of the separation, so a new piece is checked only
-// against the road near it. Points closer than 150 m along the road do not count: they are its neighbours.
-class Clearance {
- public:
-  void Reset() {
-    cells_.clear();
-    count_ = 0;
-  }
-  // Adds plan points up to `end` (exclusive).
-  void Grow(const std::vector<PlanPoint>& plan, size_t end) {
-    for (; count_ < end; ++count_) cells_[Key(plan[count_].x, plan[count_].z)].push_back(count_);
-  }
-  size_t Count() const { return count_; }
-  bool Clear(const std::vector<PlanPoint>& plan, size_t from) const {
-    const float limit = RoadDesign::minimumSeparation * RoadDesign::minimumSeparation;
-    for (size_t i = from; i < plan.size(); i += 2) {
-      const PlanPoint& p = plan[i];
-      int cx = Cell(p.x), cz = Cell(p.z);
-      for (int dx = -1; dx <= 1; ++dx) {
-        for (int dz = -1; dz <= 1; ++dz) {
-          auto it = cells_.find(Pack(cx + dx, cz + dz));
-          if (it == cells_.end()) continue;
-          for (size_t j : it->second) {
-            if (j + 150 >= i) continue;
-            float ex = p.x - plan[j].x, ez = p.z - plan[j].z;
-            if (ex * ex + ez * ez < limit) return false;
-          }
-        }
-      }
-      // Points laid but not yet in the cells.
-      for (size_t j = count_; j + 150 < i; j += 2) {
-        float ex = p.x - plan[j].x, ez = p.z - plan[j].z;
-        if (ex * ex + ez * ez < limit) return false;
-      }
-    }
-    return true;
-  }
+// How steep the road is per metre before it is scaled to the map's climb: flatter where it turns tightly,
+// steeper on the straights, with a slow wave. The planner and the final heights share it, so the planner
+// knows roughly how far below the road already laid a new piece will run.
+float RawGrade(const Noise& noise, size_t metre, float curvature) {
+  float tight = std::min(1.0f, std::fabs(curvature) * 25.0f);
+  float wave = 0.75f + 0.35f * noise.At(static_cast<float>(metre) / 260.0f);
+  return std::max(0.01f, wave * (1.0f - 0.55f * tight));
+}
 
- private:
-  static int Cell(float v) { return static_cast<int>(std::floor(v / RoadDesign::minimumSeparation)); }
-  static long long Pack(int cx, int cz) { return (static_cast<long long>(cx) << 32) ^ static_cast<unsigned>(cz); }
-  static long long Key(float x, float z) { return Pack(Cell(x), Cell(z)); }
-  std::unordered_map<long long, std::vector<size_t>> cells_;
-  size_t count_ = 0;
-};
+// Whether the plan from `from` on keeps clear of the road laid before it: every point further than the
+// neighbourhood along the road stands at least the separation its height difference asks for. `fallen`
+// is the raw grade summed along the plan and `scale` turns it into metres of height.
+bool Clear(const std::vector<PlanPoint>& plan, const std::vector<float>& fallen, float scale, size_t from) {
+  const size_t neighbours = static_cast<size_t>(RoadDesign::neighbourhood);
+  for (size_t i = from; i < plan.size(); i += 2) {
+    const PlanPoint& p = plan[i];
+    for (size_t j = 0; j + neighbours < i; j += 2) {
+      float ex = p.x - plan[j].x, ez = p.z - plan[j].z;
+      float d2 = ex * ex + ez * ez;
+      // Near enough to matter only within the widest separation this height difference can ask for.
+      float need = RoadDesign::RequiredSeparation(1.1f * scale * (fallen[i] - fallen[j]));
+      if (d2 < need * need) return false;
+    }
+  }
+  return true;
+}
 
 float WrapAngle(float a) {
   while (a > kPi) a -= 2 * kPi;
@@ -111,7 +91,7 @@ std::vector<float> Smooth(const std::vector<float>& v, int radius) {
 // mountain, and retrying a piece that would come near the road already laid.
 // Lays pieces until the road is `targetLength` long; empty when it boxes itself in too often (the caller
 // then starts again from another seed).
-std::vector<float> PlanCurvature(const MapRecipe& recipe, Random& rng, float targetLength) {
+std::vector<float> PlanCurvature(const MapRecipe& recipe, const Noise& noise, Random& rng, float targetLength) {
   std::vector<float> curvature;  // per metre
   const float hairpinEvery = targetLength / static_cast<float>(recipe.hairpins + 1);
   float nextHairpin = hairpinEvery * rng.Range(0.55f, 0.9f);
@@ -121,10 +101,12 @@ std::vector<float> PlanCurvature(const MapRecipe& recipe, Random& rng, float tar
   // The traced plan of what is laid; only its last metres change when a piece is added, since the
   // smoothing reaches six metres back.
   std::vector<PlanPoint> plan{PlanPoint{0, 0, fall}};
+  std::vector<float> fallen{0.0f};  // raw grade summed up to each plan point
   // Re-traces `plan` from `base` on with the curvature `k` (in place: only the tail is touched).
   auto traceTail = [&](const std::vector<float>& k, size_t base) {
     std::vector<PlanPoint>& out = plan;
     out.resize(base + 1);
+    fallen.resize(base + 1);
     PlanPoint p = out.back();
     for (size_t i = base; i < k.size(); ++i) {
       float sum = 0;
@@ -140,9 +122,16 @@ std::vector<float> PlanCurvature(const MapRecipe& recipe, Random& rng, float tar
       p.z += std::cos(mid);
       p.heading += ks;
       out.push_back(p);
+      fallen.push_back(fallen.back() + RawGrade(noise, i, ks));
     }
   };
-  Clearance clearance;
+  // Metres of height per unit of raw grade: the climb spread over the length to come, the mean grade
+  // taken from what is laid so far (and a typical one while little is).
+  auto scale = [&]() {
+    const float laid = static_cast<float>(fallen.size() - 1);
+    const float mean = (fallen.back() + 0.6f * 300.0f) / (laid + 300.0f);
+    return recipe.climb / (mean * targetLength);
+  };
   int failures = 0, drops = 0, tries = 0;
   while (static_cast<float>(curvature.size()) < targetLength) {
     if (++tries > 5000 || drops > 40) return {};
@@ -197,10 +186,10 @@ std::vector<float> PlanCurvature(const MapRecipe& recipe, Random& rng, float tar
     }
     const size_t base = curvature.size() > 10 ? curvature.size() - 10 : 0;
     std::vector<PlanPoint> saved(plan.begin() + static_cast<long>(base) + 1, plan.end());
+    std::vector<float> savedFallen(fallen.begin() + static_cast<long>(base) + 1, fallen.end());
     traceTail(trial, base);
-    if (clearance.Clear(plan, base)) {
+    if (Clear(plan, fallen, scale(), base)) {
       curvature = std::move(trial);
-      if (plan.size() > 40) clearance.Grow(plan, plan.size() - 40);
       if (hairpin) {
         lastHairpinSign = candidate[1].curvature > 0 ? 1 : -1;
         nextHairpin = s + hairpinEvery * rng.Range(0.75f, 1.25f);
@@ -211,6 +200,8 @@ std::vector<float> PlanCurvature(const MapRecipe& recipe, Random& rng, float tar
     }
     plan.resize(base + 1);
     plan.insert(plan.end(), saved.begin(), saved.end());
+    fallen.resize(base + 1);
+    fallen.insert(fallen.end(), savedFallen.begin(), savedFallen.end());
     ++failures;
     if (failures > 24) {
       // Boxed in: take the last piece back and try again from there.
@@ -218,8 +209,7 @@ std::vector<float> PlanCurvature(const MapRecipe& recipe, Random& rng, float tar
       size_t drop = std::min<size_t>(curvature.size(), 80 + 40 * static_cast<size_t>(drops / 4));
       curvature.resize(curvature.size() - drop);
       plan.resize(curvature.size() + 1);
-      clearance.Reset();
-      if (plan.size() > 40) clearance.Grow(plan, plan.size() - 40);
+      fallen.resize(curvature.size() + 1);
       fall += rng.Range(-1.2f, 1.2f);
       failures = 0;
     }
@@ -227,19 +217,46 @@ std::vector<float> PlanCurvature(const MapRecipe& recipe, Random& rng, float tar
   return Smooth(curvature, 6);
 }
 
+
+// Whether every two parts of the finished road further apart along it than the neighbourhood stand as
+// far apart as their height difference asks. The planner only estimates the heights, so this decides.
+bool Separated(const RoadDesign& road) {
+  const auto& s = road.samples;
+  const size_t neighbours = static_cast<size_t>(RoadDesign::neighbourhood / RoadDesign::spacing);
+  for (size_t i = 0; i < s.size(); i += 2) {
+    for (size_t j = i + neighbours + 1; j < s.size(); j += 2) {
+      float ex = s[i].position.x - s[j].position.x, ez = s[i].position.z - s[j].position.z;
+      float need = RoadDesign::RequiredSeparation(std::fabs(s[i].position.y - s[j].position.y));
+      if (ex * ex + ez * ez < need * need) return false;
+    }
+  }
+  return true;
+}
+
+RoadDesign Lay(const MapRecipe& recipe, const Noise& noise, const std::vector<float>& k, float startHeading);
+
 }  // namespace
 
 RoadDesign RoadDesign::Build(const MapRecipe& recipe) {
   Random rng(recipe.seed);
   Noise noise(recipe.seed ^ 0x5eedull);
   const float targetLength = 3900.0f + rng.Range(0.0f, 900.0f);
-  std::vector<float> k;
-  for (uint64_t attempt = 1; k.empty(); ++attempt) {
+  const float startHeading = rng.Range(-kPi, kPi);
+  for (uint64_t attempt = 1; attempt <= 64; ++attempt) {
     Random planner(recipe.seed * 31 + attempt);
-    k = PlanCurvature(recipe, planner, targetLength);
-    if (attempt > 64) throw std::runtime_error("map \"" + recipe.asset + "\": no road plan fits after 64 seeds");
+    std::vector<float> k = PlanCurvature(recipe, noise, planner, targetLength);
+    if (k.empty()) continue;
+    RoadDesign road = Lay(recipe, noise, k, startHeading);
+    if (Separated(road)) return road;
   }
-  std::vector<PlanPoint> plan = Trace(k, PlanPoint{0, 0, rng.Range(-kPi, kPi)});
+  throw std::runtime_error("map \"" + recipe.asset + "\": no road plan fits after 64 seeds");
+}
+
+namespace {
+
+// The road along a planned curvature: heights, widths, camber and the three sections.
+RoadDesign Lay(const MapRecipe& recipe, const Noise& noise, const std::vector<float>& k, float startHeading) {
+  std::vector<PlanPoint> plan = Trace(k, PlanPoint{0, 0, startHeading});
   // Turn the plan so the road starts heading along +Z (the map scene turns each section anyway).
   const float h0 = plan.front().heading;
   for (PlanPoint& p : plan) {
@@ -253,11 +270,7 @@ RoadDesign RoadDesign::Build(const MapRecipe& recipe) {
 
   // Grade per metre: flatter where the road turns tightly, steeper on the straights, scaled to the climb.
   std::vector<float> grade(metres);
-  for (size_t i = 0; i < metres; ++i) {
-    float tight = std::min(1.0f, std::fabs(k[i]) * 25.0f);
-    float wave = 0.75f + 0.35f * noise.At(static_cast<float>(i) / 260.0f);
-    grade[i] = std::max(0.01f, wave * (1.0f - 0.55f * tight));
-  }
+  for (size_t i = 0; i < metres; ++i) grade[i] = RawGrade(noise, i, k[i]);
   grade = Smooth(grade, 25);
   float sum = 0;
   for (float g : grade) sum += g;
@@ -274,10 +287,10 @@ RoadDesign RoadDesign::Build(const MapRecipe& recipe) {
   height = Smooth(height, 12);
 
   RoadDesign road;
-  const size_t count = static_cast<size_t>(std::floor(static_cast<float>(metres) / spacing));
+  const size_t count = static_cast<size_t>(std::floor(static_cast<float>(metres) / RoadDesign::spacing));
   road.samples.reserve(count + 1);
   for (size_t n = 0; n <= count; ++n) {
-    float d = static_cast<float>(n) * spacing;
+    float d = static_cast<float>(n) * RoadDesign::spacing;
     size_t i = std::min(static_cast<size_t>(d), metres - 1);
     float t = d - static_cast<float>(i);
     const PlanPoint& a = plan[i];
@@ -312,7 +325,7 @@ RoadDesign RoadDesign::Build(const MapRecipe& recipe) {
     size_t centre = static_cast<size_t>(static_cast<float>(last) * share);
     size_t best = centre;
     float bestScore = 1e9f;
-    size_t reach = static_cast<size_t>(120.0f / spacing);
+    size_t reach = static_cast<size_t>(120.0f / RoadDesign::spacing);
     for (size_t i = centre - reach; i <= centre + reach; ++i) {
       float score = std::fabs(road.samples[i].curvature) * 1000.0f + std::fabs(static_cast<float>(i) - static_cast<float>(centre)) * 0.01f;
       if (score < bestScore) {
@@ -327,4 +340,5 @@ RoadDesign RoadDesign::Build(const MapRecipe& recipe) {
   return road;
 }
 
+}  // namespace
 }  // namespace vk::content

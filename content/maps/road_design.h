@@ -29,8 +29,18 @@ struct RoadSample {
 
 struct RoadDesign {
   static constexpr float spacing = 1.5f;
-  // Closest two parts of the road may come horizontally when they are not neighbours along it.
+  // Closest two parts of the road may come horizontally when they are not neighbours along it
+  // (`neighbourhood` metres or less apart along the road).
   static constexpr float minimumSeparation = 36.0f;
+  static constexpr float neighbourhood = 150.0f;
+  // Two parts at different heights stand further apart, so the ground between them, beyond both verges,
+  // is a slope of at most `steepestSlope` rather than a wall.
+  static constexpr float shoulders = 20.0f;
+  static constexpr float steepestSlope = 1.0f;
+  static float RequiredSeparation(float heightDifference) {
+    float apart = shoulders + heightDifference / steepestSlope;
+    return apart > minimumSeparation ? apart : minimumSeparation;
+  }
 
   std::vector<RoadSample> samples;
   // First and last sample index of A, B and C; neighbours share their border sample.
