@@ -3,7 +3,6 @@
 // Index: Bullet set-up | membership (Add/Remove) | rebuilding shapes and bodies | syncing poses |
 //        the step | contacts and triggers | ray casts
 
-#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -19,6 +18,7 @@
 #include "engine/physics/contact_solver.h"
 #include "engine/physics/collision_listener.h"
 #include "engine/physics/grid_triangle_mesh_shape.h"
+#include "engine/physics/internal_edge_contacts.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/sphere_mesh_algorithm.h"
 #include "engine/physics/trigger_listener.h"
@@ -38,15 +38,6 @@ constexpr int kBodyObject = 2;
 
 // Contact points further apart than this are Bullet's look-ahead, not a touch.
 constexpr float kTouchDistance = 0.01f;
-
-// Bullet asks this of every new contact on an object with a custom material callback (the meshes).
-bool SmoothMeshEdges(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int part0, int index0,
-                     const btCollisionObjectWrapper* w1, int part1, int index1) {
-  // Each call checks that its first object is the mesh's triangle and does nothing otherwise.
-  btAdjustInternalEdgeContacts(point, w0, w1, part0, index0);
-  btAdjustInternalEdgeContacts(point, w1, w0, part1, index1);
-  return false;
-}
 
 bool SamePose(Vector3 a, Quaternion qa, Vector3 b, Quaternion qb) { return a == b && qa == qb; }
 
@@ -91,7 +82,7 @@ PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {
   bullet_->world.setGravity(ToBt(gravity_));
   // Only awake objects get their boxes recomputed in a step: every body (none sleeps) but no scenery.
   bullet_->world.setForceUpdateAllAabbs(false);
-  gContactAddedCallback = SmoothMeshEdges;
+  gContactAddedCallback = AdjustInternalEdgeContacts;  // asked of every new contact on a mesh
 }
 
 PhysicsWorld::~PhysicsWorld() {

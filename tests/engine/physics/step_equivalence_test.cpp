@@ -1,6 +1,6 @@
-// The world's own collision algorithm for spheres on meshes and its own contact solver must change
-// nothing: two Bullet worlds, one as Bullet comes and one with ours, drop the same bodies onto the
-// same bumpy mesh, and every step's poses and velocities must agree to the last bit.
+// The world's own collision algorithm for spheres on meshes, its own edge correction and its own contact
+// solver must change nothing: two Bullet worlds, one as Bullet comes and one with ours, drop the same
+// bodies onto the same bumpy mesh, and every step's poses and velocities must agree to the last bit.
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <btBulletDynamicsCommon.h>
@@ -14,6 +14,7 @@
 
 #include "engine/physics/contact_solver.h"
 #include "engine/physics/grid_triangle_mesh_shape.h"
+#include "engine/physics/internal_edge_contacts.h"
 #include "engine/physics/sphere_mesh_algorithm.h"
 
 namespace vk::engine {
@@ -63,7 +64,7 @@ struct Ground {
 // and a lone sphere.
 class World {
  public:
-  World(Ground& ground, btVector3 meshScale, bool ours) {
+  World(Ground& ground, btVector3 meshScale, bool ours) : ours_(ours) {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(&configuration_);
     if (ours) {
       dispatcher_->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE, &sphereMesh_);
@@ -101,7 +102,11 @@ class World {
     world_->removeCollisionObject(&meshObject_);
   }
 
-  void Step() { world_->stepSimulation(0.02f, 0, 0.02f); }
+  // Each world's own edge correction: Bullet's, or ours that skips the triangles it cannot change.
+  void Step() {
+    gContactAddedCallback = ours_ ? AdjustInternalEdgeContacts : SmoothEdges;
+    world_->stepSimulation(0.02f, 0, 0.02f);
+  }
 
   // Every float of the bodies' poses and velocities, as bytes.
   std::string State() const {
@@ -144,6 +149,7 @@ class World {
     return bodies_.back().get();
   }
 
+  bool ours_;
   btDefaultCollisionConfiguration configuration_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   btDbvtBroadphase broadphase_;
