@@ -10,6 +10,7 @@
 
 #include "engine/physics/bounds.h"
 #include "engine/physics/grid_triangle_mesh_shape.h"
+#include "engine/physics/scaled_mesh_shape.h"
 
 namespace vk::engine {
 
@@ -303,7 +304,7 @@ BulletPtr<btCollisionShape> MeshCollider::MakeShape(Vector3 scale) const {
   if (!mesh_ || mesh_->TriangleCount() == 0) return nullptr;
   if (!bulletMesh_) bulletMesh_ = std::make_shared<BulletMesh>(mesh_);
   btVector3 s(std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z));
-  return BulletPtr<btCollisionShape>(new btScaledBvhTriangleMeshShape(bulletMesh_->shape.get(), s));
+  return BulletPtr<btCollisionShape>(new ScaledMeshShape(bulletMesh_->shape.get(), s));
 }
 
 }  // namespace vk::engine

@@ -1,6 +1,7 @@
-// The world's own collision algorithm for spheres on meshes, its own edge correction and its own contact
-// solver must change nothing: two Bullet worlds, one as Bullet comes and one with ours, drop the same
-// bodies onto the same bumpy mesh, and every step's poses and velocities must agree to the last bit.
+// The world's own collision algorithm for spheres on meshes, its own edge correction, its meshes'
+// remembered boxes and its own contact solver must change nothing: two Bullet worlds, one as Bullet
+// comes and one with ours, drop the same bodies onto the same bumpy mesh, and every step's poses and
+// velocities must agree to the last bit.
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <btBulletDynamicsCommon.h>
@@ -15,6 +16,7 @@
 #include "engine/physics/contact_solver.h"
 #include "engine/physics/grid_triangle_mesh_shape.h"
 #include "engine/physics/internal_edge_contacts.h"
+#include "engine/physics/scaled_mesh_shape.h"
 #include "engine/physics/sphere_mesh_algorithm.h"
 
 namespace vk::engine {
@@ -75,7 +77,11 @@ class World {
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), &broadphase_, solver_.get(), &configuration_);
     world_->setGravity(btVector3(0, -9.81f, 0));
 
-    mesh_ = std::make_unique<btScaledBvhTriangleMeshShape>(ground.shape.get(), meshScale);
+    if (ours) {
+      mesh_ = std::make_unique<ScaledMeshShape>(ground.shape.get(), meshScale);
+    } else {
+      mesh_ = std::make_unique<btScaledBvhTriangleMeshShape>(ground.shape.get(), meshScale);
+    }
     meshObject_.setCollisionShape(mesh_.get());
     meshObject_.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     world_->addCollisionObject(&meshObject_, btBroadphaseProxy::StaticFilter,
