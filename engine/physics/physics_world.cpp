@@ -17,6 +17,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/contact_solver.h"
 #include "engine/physics/collision_listener.h"
+#include "engine/physics/compound_mesh_algorithm.h"
 #include "engine/physics/grid_triangle_mesh_shape.h"
 #include "engine/physics/internal_edge_contacts.h"
 #include "engine/physics/rigid_body.h"
@@ -58,8 +59,15 @@ struct PhysicsWorld::Bullet {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
   // Wheels on meshes, the bulk of every step's contacts, without a new algorithm per triangle.
   SphereMeshAlgorithm::CreateFunc sphereMesh;
+  // Bodies of several parts (the car) on meshes, without asking each part's pose and box twice.
+  CompoundMeshAlgorithm::CreateFunc compoundMesh;
+  CompoundMeshAlgorithm::SwappedCreateFunc meshCompound;
 
-  Bullet() { dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE, &sphereMesh); }
+  Bullet() {
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE, &sphereMesh);
+    dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE, &compoundMesh);
+    dispatcher.registerCollisionCreateFunc(SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &meshCompound);
+  }
 };
 
 // One touching pair of colliders. Sides are ordered by the Bullet object and child index, so a pair has

@@ -1,7 +1,7 @@
-// The world's own collision algorithm for spheres on meshes, its own edge correction, its meshes'
-// remembered boxes and its own contact solver must change nothing: two Bullet worlds, one as Bullet
-// comes and one with ours, drop the same bodies onto the same bumpy mesh, and every step's poses and
-// velocities must agree to the last bit.
+// The world's own collision algorithms for spheres and compounds on meshes, its own edge correction,
+// its meshes' remembered boxes and its own contact solver must change nothing: two Bullet worlds, one
+// as Bullet comes and one with ours, drop the same bodies onto the same bumpy mesh, and every step's
+// poses and velocities must agree to the last bit.
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <btBulletDynamicsCommon.h>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/compound_mesh_algorithm.h"
 #include "engine/physics/contact_solver.h"
 #include "engine/physics/grid_triangle_mesh_shape.h"
 #include "engine/physics/internal_edge_contacts.h"
@@ -70,6 +71,8 @@ class World {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(&configuration_);
     if (ours) {
       dispatcher_->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE, &sphereMesh_);
+      dispatcher_->registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE, &compoundMesh_);
+      dispatcher_->registerCollisionCreateFunc(SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &meshCompound_);
       solver_ = std::make_unique<ContactSolver>();
     } else {
       solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -162,6 +165,8 @@ class World {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   SphereMeshAlgorithm::CreateFunc sphereMesh_;
+  CompoundMeshAlgorithm::CreateFunc compoundMesh_;
+  CompoundMeshAlgorithm::SwappedCreateFunc meshCompound_;
   std::unique_ptr<btScaledBvhTriangleMeshShape> mesh_;
   btCollisionObject meshObject_;
   std::unique_ptr<btBoxShape> box_;
