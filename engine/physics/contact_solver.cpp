@@ -9,15 +9,17 @@ namespace {
 // Bullet's scalar reference row, expression for expression (its residual is taken in double). A side
 // whose solver body is fixed never changes its velocity terms during a solve, so its dot products are
 // taken once (the same inputs give the same bits) and its impulse is skipped (Bullet skips it too).
-inline btScalar SolveRow(btSolverBody& bodyA, btSolverBody& bodyB, const btSolverConstraint& c,
-                         const ContactSolver::RowTerms& terms, bool upperLimit) {
+inline btScalar SolveRow(ContactSolver::Row& row, bool upperLimit) {
+  btSolverConstraint& c = *row.c;
+  btSolverBody& bodyA = *row.bodyA;
+  btSolverBody& bodyB = *row.bodyB;
   btScalar deltaImpulse = c.m_rhs - btScalar(c.m_appliedImpulse) * c.m_cfm;
-  const btScalar deltaVel1Dotn = terms.fixedA ? terms.dotA
-                                              : c.m_contactNormal1.dot(bodyA.internalGetDeltaLinearVelocity()) +
-                                                    c.m_relpos1CrossNormal.dot(bodyA.internalGetDeltaAngularVelocity());
-  const btScalar deltaVel2Dotn = terms.fixedB ? terms.dotB
-                                              : c.m_contactNormal2.dot(bodyB.internalGetDeltaLinearVelocity()) +
-                                                    c.m_relpos2CrossNormal.dot(bodyB.internalGetDeltaAngularVelocity());
+  const btScalar deltaVel1Dotn = row.fixedA ? row.dotA
+                                            : c.m_contactNormal1.dot(bodyA.internalGetDeltaLinearVelocity()) +
+                                                  c.m_relpos1CrossNormal.dot(bodyA.internalGetDeltaAngularVelocity());
+  const btScalar deltaVel2Dotn = row.fixedB ? row.dotB
+                                            : c.m_contactNormal2.dot(bodyB.internalGetDeltaLinearVelocity()) +
+                                                  c.m_relpos2CrossNormal.dot(bodyB.internalGetDeltaAngularVelocity());
   deltaImpulse -= deltaVel1Dotn * c.m_jacDiagABInv;
   deltaImpulse -= deltaVel2Dotn * c.m_jacDiagABInv;
   const btScalar sum = btScalar(c.m_appliedImpulse) + deltaImpulse;
@@ -30,25 +32,40 @@ inline btScalar SolveRow(btSolverBody& bodyA, btSolverBody& bodyB, const btSolve
   } else {
     c.m_appliedImpulse = sum;
   }
-  if (!terms.fixedA) bodyA.internalApplyImpulse(c.m_contactNormal1 * bodyA.internalGetInvMass(), c.m_angularComponentA, deltaImpulse);
-  if (!terms.fixedB) bodyB.internalApplyImpulse(c.m_contactNormal2 * bodyB.internalGetInvMass(), c.m_angularComponentB, deltaImpulse);
-  return static_cast<btScalar>(deltaImpulse * (1. / c.m_jacDiagABInv));
+  // btSolverBody::internalApplyImpulse of a moving side.
+  if (!row.fixedA) {
+    bodyA.internalGetDeltaLinearVelocity() += row.linearA * deltaImpulse * bodyA.m_linearFactor;
+    bodyA.internalGetDeltaAngularVelocity() += c.m_angularComponentA * (deltaImpulse * bodyA.m_angularFactor);
+  }
+  if (!row.fixedB) {
+    bodyB.internalGetDeltaLinearVelocity() += row.linearB * deltaImpulse * bodyB.m_linearFactor;
+    bodyB.internalGetDeltaAngularVelocity() += c.m_angularComponentB * (deltaImpulse * bodyB.m_angularFactor);
+  }
+  return static_cast<btScalar>(deltaImpulse * row.inverseJacobian);
 }
 
-// What a row's fixed sides contribute, taken as the row solver takes it.
-ContactSolver::RowTerms TermsOf(btSolverBody& bodyA, btSolverBody& bodyB, const btSolverConstraint& c) {
-  ContactSolver::RowTerms t;
-  t.fixedA = bodyA.m_originalBody == nullptr;
-  t.fixedB = bodyB.m_originalBody == nullptr;
-  if (t.fixedA) {
-    t.dotA = c.m_contactNormal1.dot(bodyA.internalGetDeltaLinearVelocity()) +
+// A row's bodies and the terms that stay fixed through a solve, taken as the row solver takes them.
+ContactSolver::Row RowOf(btSolverConstraint& c, btSolverBody& bodyA, btSolverBody& bodyB) {
+  ContactSolver::Row r;
+  r.c = &c;
+  r.bodyA = &bodyA;
+  r.bodyB = &bodyB;
+  r.fixedA = bodyA.m_originalBody == nullptr;
+  r.fixedB = bodyB.m_originalBody == nullptr;
+  if (r.fixedA) {
+    r.dotA = c.m_contactNormal1.dot(bodyA.internalGetDeltaLinearVelocity()) +
              c.m_relpos1CrossNormal.dot(bodyA.internalGetDeltaAngularVelocity());
+  } else {
+    r.linearA = c.m_contactNormal1 * bodyA.internalGetInvMass();
   }
-  if (t.fixedB) {
-    t.dotB = c.m_contactNormal2.dot(bodyB.internalGetDeltaLinearVelocity()) +
+  if (r.fixedB) {
+    r.dotB = c.m_contactNormal2.dot(bodyB.internalGetDeltaLinearVelocity()) +
              c.m_relpos2CrossNormal.dot(bodyB.internalGetDeltaAngularVelocity());
+  } else {
+    r.linearB = c.m_contactNormal2 * bodyB.internalGetInvMass();
   }
-  return t;
+  r.inverseJacobian = 1. / c.m_jacDiagABInv;
+  return r;
 }
 
 }  // namespace
@@ -66,8 +83,8 @@ ContactSolver::ContactSolver()
   m_orderNonContactConstraintPool.reserve(64);
   m_orderFrictionConstraintPool.reserve(1024);
   m_tmpConstraintSizesPool.reserve(64);
-  contactTerms_.reserve(512);
-  frictionTerms_.reserve(1024);
+  contactRows_.reserve(512);
+  frictionRows_.reserve(1024);
 }
 
 btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
@@ -88,35 +105,33 @@ btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** 
   const int contacts = m_tmpSolverContactConstraintPool.size();
   const int frictions = m_tmpSolverContactFrictionConstraintPool.size();
   if (iteration == 0) {
-    // The pools are set up anew for every solve; their fixed sides are read once here.
-    contactTerms_.resize(static_cast<size_t>(contacts));
+    // The pools are set up anew for every solve (and their order stays through it): the rows are read
+    // once here.
+    contactRows_.resize(static_cast<size_t>(contacts));
     for (int j = 0; j < contacts; ++j) {
-      const btSolverConstraint& c = m_tmpSolverContactConstraintPool[j];
-      contactTerms_[static_cast<size_t>(j)] = TermsOf(m_tmpSolverBodyPool[c.m_solverBodyIdA], m_tmpSolverBodyPool[c.m_solverBodyIdB], c);
+      btSolverConstraint& c = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
+      contactRows_[static_cast<size_t>(j)] = RowOf(c, m_tmpSolverBodyPool[c.m_solverBodyIdA], m_tmpSolverBodyPool[c.m_solverBodyIdB]);
     }
-    frictionTerms_.resize(static_cast<size_t>(frictions));
+    frictionRows_.resize(static_cast<size_t>(frictions));
     for (int j = 0; j < frictions; ++j) {
-      const btSolverConstraint& f = m_tmpSolverContactFrictionConstraintPool[j];
-      frictionTerms_[static_cast<size_t>(j)] = TermsOf(m_tmpSolverBodyPool[f.m_solverBodyIdA], m_tmpSolverBodyPool[f.m_solverBodyIdB], f);
+      btSolverConstraint& f = m_tmpSolverContactFrictionConstraintPool[m_orderFrictionConstraintPool[j]];
+      Row& row = frictionRows_[static_cast<size_t>(j)];
+      row = RowOf(f, m_tmpSolverBodyPool[f.m_solverBodyIdA], m_tmpSolverBodyPool[f.m_solverBodyIdB]);
+      row.contact = &m_tmpSolverContactConstraintPool[f.m_frictionIndex];
     }
   }
   // Contacts first, then friction bounded by each contact's impulse, as Bullet orders them.
-  for (int j = 0; j < contacts; ++j) {
-    int index = m_orderTmpConstraintPool[j];
-    const btSolverConstraint& c = m_tmpSolverContactConstraintPool[index];
-    btScalar residual = SolveRow(m_tmpSolverBodyPool[c.m_solverBodyIdA], m_tmpSolverBodyPool[c.m_solverBodyIdB], c,
-                                 contactTerms_[static_cast<size_t>(index)], false);
+  for (Row& row : contactRows_) {
+    btScalar residual = SolveRow(row, false);
     leastSquaresResidual = btMax(leastSquaresResidual, residual * residual);
   }
-  for (int j = 0; j < frictions; ++j) {
-    int index = m_orderFrictionConstraintPool[j];
-    btSolverConstraint& f = m_tmpSolverContactFrictionConstraintPool[index];
-    btScalar totalImpulse = m_tmpSolverContactConstraintPool[f.m_frictionIndex].m_appliedImpulse;
+  for (Row& row : frictionRows_) {
+    btScalar totalImpulse = row.contact->m_appliedImpulse;
     if (totalImpulse > btScalar(0)) {
+      btSolverConstraint& f = *row.c;
       f.m_lowerLimit = -(f.m_friction * totalImpulse);
       f.m_upperLimit = f.m_friction * totalImpulse;
-      btScalar residual = SolveRow(m_tmpSolverBodyPool[f.m_solverBodyIdA], m_tmpSolverBodyPool[f.m_solverBodyIdB], f,
-                                   frictionTerms_[static_cast<size_t>(index)], true);
+      btScalar residual = SolveRow(row, true);
       leastSquaresResidual = btMax(leastSquaresResidual, residual * residual);
     }
   }

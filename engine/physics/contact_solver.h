@@ -18,13 +18,21 @@ class ContactSolver : public btSequentialImpulseConstraintSolver {
  public:
   ContactSolver();
 
-  // A row's sides that belong to fixed solver bodies (static scenery): their velocity terms, which stay
-  // as they are through a solve.
-  struct RowTerms {
+  // One row as the iterations take it, set up once per solve: its bodies, the velocity terms of a side
+  // that belongs to a fixed solver body (static scenery; they stay as they are through a solve), and the
+  // factors Bullet's row solver recomputes every time from values that do not change within a solve.
+  struct Row {
+    btSolverConstraint* c = nullptr;
+    btSolverBody* bodyA = nullptr;
+    btSolverBody* bodyB = nullptr;
+    const btSolverConstraint* contact = nullptr;  // a friction row's contact, whose impulse bounds it
     bool fixedA = false;
     bool fixedB = false;
     btScalar dotA = 0;
     btScalar dotB = 0;
+    btVector3 linearA{0, 0, 0};  // the normals times the inverse masses
+    btVector3 linearB{0, 0, 0};
+    double inverseJacobian = 0;  // 1 / m_jacDiagABInv, as the residual takes it
   };
 
  protected:
@@ -35,8 +43,8 @@ class ContactSolver : public btSequentialImpulseConstraintSolver {
  private:
   btSingleConstraintRowSolver scalarGeneric_;
   btSingleConstraintRowSolver scalarLowerLimit_;
-  std::vector<RowTerms> contactTerms_;   // by index in the contact pool, for the current solve
-  std::vector<RowTerms> frictionTerms_;  // by index in the friction pool
+  std::vector<Row> contactRows_;   // in the order they are solved, for the current solve
+  std::vector<Row> frictionRows_;
 };
 
 }  // namespace vk::engine
