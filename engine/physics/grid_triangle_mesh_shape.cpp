@@ -178,8 +178,13 @@ bool GridTriangleMeshShape::Candidates(const btVector3& lo, const btVector3& hi,
       size_t cellIndex = static_cast<size_t>(r) * columns_ + c;
       for (uint32_t i = cellStart_[cellIndex]; i < cellStart_[cellIndex + 1]; ++i) {
         const Entry& entry = leaves_[i];
-        const btQuantizedBvhNode& node = nodes[entry.node];
-        if (!testQuantizedAabbAgainstQuantizedAabb(qMin, qMax, node.m_quantizedAabbMin, node.m_quantizedAabbMax)) continue;
+        const unsigned short* nodeMin = nodes[entry.node].m_quantizedAabbMin;
+        const unsigned short* nodeMax = nodes[entry.node].m_quantizedAabbMax;
+        // The tree's quantised box test, across the grid's axes first: most neighbours miss there.
+        if (qMin[0] > nodeMax[0] || qMax[0] < nodeMin[0] || qMin[2] > nodeMax[2] || qMax[2] < nodeMin[2] ||
+            qMin[1] > nodeMax[1] || qMax[1] < nodeMin[1]) {
+          continue;
+        }
         // A leaf in several of the query's cells counts in the first of them only.
         if (std::max<int>(entry.firstColumn, c0) != c || std::max<int>(entry.firstRow, r0) != r) continue;
         if (count == kMaxCandidates) return false;
