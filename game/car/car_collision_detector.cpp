@@ -1,6 +1,7 @@
 #include "game/car/car_collision_detector.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/physics/bounds.h"
 #include "engine/physics/physics_world.h"
@@ -41,8 +42,12 @@ void CarPhysics::CollisionDetector::CastRays() {
 }
 
 CarPhysics::CollisionDetector::Sweep CarPhysics::CollisionDetector::MakeSweep(Vector3 corner) const {
-  Vector3 origin = previous.position + previous.rotation * corner;
-  Vector3 d = next.position + next.rotation * corner - origin;
+  Vector3 turned = previous.rotation * corner;
+  // The step's sweep keeps the heading: the corner turned once serves both ends (the same bits).
+  bool sameHeading = std::memcmp(&previous.rotation, &next.rotation, sizeof next.rotation) == 0;
+  Vector3 turnedNext = sameHeading ? turned : next.rotation * corner;
+  Vector3 origin = previous.position + turned;
+  Vector3 d = next.position + turnedNext - origin;
   float length = d.Magnitude() + extentsDiff;
   // A car standing still still feels a wall within extentsDiff of a corner: probe along its heading.
   Vector3 direction = d.SqrMagnitude() > 1e-12f ? d : previous.rotation * Vector3::Forward();

@@ -306,8 +306,9 @@ void CarPhysics::Turn() {
   data.wheelsAngle = control->GetWheelsAngle();
   Rotate(data.wheelsAngle * 4.0f / wheelbase);
   data.wheelsAngleControl.SetValue(control->WheelsAngle());
-  wheels[0]->Rotate(data.wheelsAngle);
-  wheels[1]->Rotate(data.wheelsAngle);
+  Quaternion steer = Wheel::Steer(data.wheelsAngle);
+  wheels[0]->Rotate(steer);
+  wheels[1]->Rotate(steer);
 }
 
 void CarPhysics::Rotate(float angle) {
@@ -355,7 +356,8 @@ void CarPhysics::ApplyValue() {
   if (strength > 0.0f) OnCollsion(strength);
 
   float distance = move.Magnitude();
-  for (Wheel* w : wheels) w->UpdateRotation(distance * 50.0f);
+  Quaternion roll = Wheel::Roll(distance * 50.0f);
+  for (Wheel* w : wheels) w->UpdateRotation(roll);
 
   // Only front wheels on the ground steer, and the turn fades in from standstill.
   float yaw = value.rotation.value * static_cast<float>(value.rotation.direction) / fps * wheelsPower.front *

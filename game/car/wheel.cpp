@@ -19,12 +19,20 @@ bool Wheel::DetectGround() {
   return active;
 }
 
-void Wheel::Rotate(float y) {
-  if (modelContainer != nullptr) modelContainer->SetLocalRotation(Quaternion::Euler(0.0f, y, 0.0f));
+Quaternion Wheel::Steer(float y) { return Quaternion::Euler(0.0f, y, 0.0f); }
+
+void Wheel::Rotate(float y) { Rotate(Steer(y)); }
+
+void Wheel::Rotate(Quaternion steer) {
+  if (modelContainer != nullptr) modelContainer->SetLocalRotation(steer);
 }
 
-void Wheel::UpdateRotation(float x) {
-  if (model != nullptr) model->SetLocalRotation(model->LocalRotation() * Quaternion::AngleAxis(x, Vector3::Right()));
+Quaternion Wheel::Roll(float x) { return Quaternion::AngleAxis(x, Vector3::Right()); }
+
+void Wheel::UpdateRotation(float x) { UpdateRotation(Roll(x)); }
+
+void Wheel::UpdateRotation(Quaternion roll) {
+  if (model != nullptr) model->SetLocalRotation(model->LocalRotation() * roll);
 }
 
 void Wheel::SetEffects(IWheelEffect* newTrail, IWheelEffect* newParticleSystem) {

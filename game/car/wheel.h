@@ -2,6 +2,7 @@
 // One of the car's four wheels: tests for ground under itself, turns its steering mount, rolls its model
 // and runs the tyre trail and smoke of a drift (back wheels).
 
+#include "engine/core/quaternion.h"
 #include "engine/scene/component.h"
 
 namespace vk::engine {
@@ -25,8 +26,14 @@ class Wheel : public engine::Behaviour<Wheel> {
   bool DetectGround();
   // The steering mount's local rotation becomes a yaw of y degrees.
   void Rotate(float y);
+  // The same with the yaw already made (Steer(y)): both front wheels take one.
+  void Rotate(engine::Quaternion steer);
+  static engine::Quaternion Steer(float y);
   // The model rolls by x degrees about its local x axis.
   void UpdateRotation(float x);
+  // The same with the roll already made (Roll(x)): all four wheels take one.
+  void UpdateRotation(engine::Quaternion roll);
+  static engine::Quaternion Roll(float x);
   void SetEffects(IWheelEffect* trail, IWheelEffect* particleSystem);
   void StartEffect();
   void StopEffect();
