@@ -1,12 +1,15 @@
 // `bench_physics_cost`: the cost of one car's physics step (the car's step, one Bullet step, the contact
 // callbacks, the frame loop around them) for a straight full-gas drive and a drive of repeated drifts
-// through the scenario runner, and a weaving drive on the undulating benchmark road. Prints steps per
-// second, single-threaded, and, when valgrind is installed, instructions per step as callgrind counts
-// them (the world's and the ground mesh's construction and a warm-up are left out: only the steady
+// through the scenario runner, a weaving drive on the undulating benchmark road, and the autopilot's
+// drive of the first map's section A, without and with handbrake drifts (map, map-drift). Prints steps
+// per second, single-threaded, and, when valgrind is installed, instructions per step as callgrind
+// counts them (the world's and the map's construction and a warm-up are left out: only the steady
 // steps are counted), split into Bullet's collision and solver, the ray casts, the contact reports and
-// the rest by callgrind_annotate's inclusive costs.
+// the rest by callgrind_annotate's inclusive costs. On a map only the car's and the physics world's
+// steps are counted (not the map scene's own components), every step from the start; the map drives'
+// steps per second include the whole frame and the autopilot.
 //
-//   bench_physics_cost [--steps N]           both drives, wall clock and callgrind
+//   bench_physics_cost [--steps N]           every drive, wall clock and callgrind
 //   bench_physics_cost --measure DRIVE N     used under callgrind: runs N counted steps of DRIVE
 
 #include <sys/wait.h>
@@ -20,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/physics/map_drive.h"
 #include "bench/physics/road_drive.h"
 #include "game/car/scenario.h"
 
@@ -72,7 +76,7 @@ Scenario Drift(int steps) {
 
 Scenario Make(const std::string& drive, int steps) { return drive == "drift" ? Drift(steps) : Straight(steps); }
 
-// The counted steps; callgrind's --toggle-collect names this function.
+// The counted steps; callgrind's --toggle-collect names this function (on a map, the physics steps in it).
 template <class Drive>
 [[gnu::noinline]] void MeasuredSteps(Drive& drive, int steps) {
   for (int i = 0; i < steps; ++i) drive.StepOnce();
@@ -103,6 +107,10 @@ Rate Time(Drive& drive, int steps) {
 }
 
 Rate StepsPerSecond(const std::string& drive, int steps) {
+  if (drive == "map" || drive == "map-drift") {
+    MapDrive map(drive == "map-drift");
+    return Time(map, steps);
+  }
   if (drive == "road") {
     RoadDrive road;
     return Time(road, steps);
@@ -112,6 +120,12 @@ Rate StepsPerSecond(const std::string& drive, int steps) {
 }
 
 void RunCounted(const std::string& drive, int steps) {
+  if (drive == "map" || drive == "map-drift") {
+    MapDrive map(drive == "map-drift");
+    for (int i = 0; i < kWarmUp; ++i) map.StepOnce();
+    MeasuredSteps(map, steps);
+    return;
+  }
   if (drive == "road") {
     RoadDrive road;
     for (int i = 0; i < kWarmUp; ++i) road.StepOnce();
@@ -166,9 +180,15 @@ double InstructionsPerStep(const char* self, const std::string& drive, int steps
   char dir[] = "/tmp/vk_callgrind_XXXXXX";
   if (mkdtemp(dir) == nullptr) return -1.0;
   std::string out = std::string(dir) + "/callgrind.out";
-  std::string command = "valgrind --tool=callgrind --callgrind-out-file=" + out +
-                        " --collect-atstart=no '--toggle-collect=*MeasuredSteps*' " + self + " --measure " + drive +
-                        " " + std::to_string(steps) + " > /dev/null 2>&1";
+  // On a map only the car's step and the physics world's step count: the map scene's own components
+  // (its level of detail, its lights) and the autopilot run in the same frames. Those toggles count
+  // the warm-up too, so there every step of the drive from the start is counted.
+  const bool onMap = drive.rfind("map", 0) == 0;
+  const int counted = onMap ? kWarmUp + steps : steps;
+  const std::string toggles = onMap ? "'--toggle-collect=*PhysicsWorld::PhysicsStep*' '--toggle-collect=*CarPhysics::FixedUpdate*'"
+                                    : "'--toggle-collect=*MeasuredSteps*'";
+  std::string command = "valgrind --tool=callgrind --callgrind-out-file=" + out + " --collect-atstart=no " + toggles +
+                        " " + self + " --measure " + drive + " " + std::to_string(steps) + " > /dev/null 2>&1";
   int status = std::system(command.c_str());
   double per = -1.0;
   if (status == 0) {
@@ -177,11 +197,11 @@ double InstructionsPerStep(const char* self, const std::string& drive, int steps
     while (std::getline(in, line)) {
       // "summary: N" (older callgrind) or "totals: N" holds the instructions counted.
       for (const char* key : {"summary: ", "totals: "}) {
-        if (line.rfind(key, 0) == 0) per = std::stod(line.substr(std::string(key).size())) / steps;
+        if (line.rfind(key, 0) == 0) per = std::stod(line.substr(std::string(key).size())) / counted;
       }
     }
   }
-  if (per >= 0.0) parts = PartsOf(out, steps);
+  if (per >= 0.0) parts = PartsOf(out, counted);
   std::remove(out.c_str());
   rmdir(dir);
   return per;
@@ -212,9 +232,9 @@ int Main(int argc, char** argv) {
     return 2;
   }
   bool callgrind = !quick && HaveValgrind();
-  for (const char* drive : {"straight", "drift", "road"}) {
+  for (const char* drive : {"straight", "drift", "road", "map", "map-drift"}) {
     Rate rate = StepsPerSecond(drive, steps);
-    std::printf("car step, %-8s  %10.0f steps/s", drive, rate.stepsPerSecond);
+    std::printf("car step, %-9s  %10.0f steps/s", drive, rate.stepsPerSecond);
     Parts parts;
     double ir = -1.0;
     if (callgrind) {
