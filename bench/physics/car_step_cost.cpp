@@ -11,6 +11,7 @@
 //
 //   bench_physics_cost [--steps N]           every drive, wall clock and callgrind
 //   bench_physics_cost --measure DRIVE N     used under callgrind: runs N counted steps of DRIVE
+//   bench_physics_cost --state DRIVE N       the car's pose after N steps of DRIVE, to the bit
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +26,8 @@
 
 #include "bench/physics/map_drive.h"
 #include "bench/physics/road_drive.h"
+#include "engine/scene/transform.h"
+#include "game/car/car.h"
 #include "game/car/scenario.h"
 
 namespace vk::game {
@@ -137,6 +140,27 @@ void RunCounted(const std::string& drive, int steps) {
   MeasuredSteps(runner, steps);
 }
 
+template <class Drive>
+void PrintPose(Drive& drive, int steps, const engine::Transform& frame) {
+  for (int i = 0; i < steps; ++i) drive.StepOnce();
+  engine::Vector3 p = frame.Position();
+  engine::Quaternion q = frame.Rotation();
+  std::printf("%a %a %a  %a %a %a %a\n", p.x, p.y, p.z, q.x, q.y, q.z, q.w);
+}
+
+void PrintState(const std::string& drive, int steps) {
+  if (drive == "map" || drive == "map-drift") {
+    MapDrive map(drive == "map-drift");
+    PrintPose(map, steps, map.GetCar().transform());
+  } else if (drive == "road") {
+    RoadDrive road;
+    PrintPose(road, steps, road.GetCar().transform());
+  } else {
+    ScenarioRunner runner(Make(drive, steps));
+    PrintPose(runner, steps, runner.GetCar().transform());
+  }
+}
+
 bool HaveValgrind() { return std::system("valgrind --version > /dev/null 2>&1") == 0; }
 
 // Where a step's instructions go, by the inclusive cost of the functions that own each part.
@@ -211,6 +235,12 @@ int Main(int argc, char** argv) {
   PrepareDataFolder();
   if (argc == 4 && std::string(argv[1]) == "--measure") {
     RunCounted(argv[2], std::atoi(argv[3]));
+    return 0;
+  }
+  if (argc == 4 && std::string(argv[1]) == "--state") {
+    // The car's pose after the steps, every bit (hexadecimal floats): two builds drive alike when
+    // these lines match.
+    PrintState(argv[2], std::atoi(argv[3]));
     return 0;
   }
   int steps = 20000;

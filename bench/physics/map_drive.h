@@ -57,6 +57,7 @@ class MapDrive {
     ++steps_;
   }
 
+  Car& GetCar() const { return *skeleton_.car; }
   nlohmann::json State() const {
     engine::Vector3 p = skeleton_.car->transform().Position();
     return {{"position", {p.x, p.y, p.z}}, {"wheelsOnGround", skeleton_.car->WheelsOnGround()}};

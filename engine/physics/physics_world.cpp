@@ -84,7 +84,7 @@ struct PhysicsWorld::Pair {
   bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
 };
 
-PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {
+PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()), nodeStack_(128) {
   assert(instance_ == nullptr && "only one PhysicsWorld at a time");
   instance_ = this;
   bullet_->world.setGravity(ToBt(gravity_));
@@ -670,6 +670,36 @@ struct GridAwareRay : btBroadphaseRayCallback {
 
 }  // namespace
 
+namespace {
+
+// btDbvtBroadphase::rayTest for a ray without extent: the moving objects' tree, then the fixed
+// objects', each walked as btDbvt::rayTestInternal walks it (the same box test on each node, children
+// pushed in the same order), so the same objects are handed over in the same order. Bullet's own builds
+// its stack anew for every ray and subtracts the zero extent from every box (which changes no bit).
+void RayTest(btDbvtBroadphase& broadphase, const btVector3& rayFrom, btBroadphaseRayCallback& ray,
+             std::vector<const btDbvtNode*>& stack) {
+  for (const btDbvt& tree : broadphase.m_sets) {
+    if (tree.m_root == nullptr) continue;
+    size_t depth = 1;
+    stack[0] = tree.m_root;
+    do {
+      const btDbvtNode* node = stack[--depth];
+      const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+      btScalar tmin = 1.f;
+      if (!btRayAabb2(rayFrom, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0.f, ray.m_lambda_max)) continue;
+      if (node->isinternal()) {
+        if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
+        stack[depth++] = node->childs[0];
+        stack[depth++] = node->childs[1];
+      } else {
+        ray.process(static_cast<const btBroadphaseProxy*>(node->data));
+      }
+    } while (depth > 0);
+  }
+}
+
+}  // namespace
+
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int32_t layerMask) {
   Vector3 unit = direction.Normalized();
   if (unit == Vector3::Zero() || !(maxDistance > 0.0f)) return false;
@@ -678,7 +708,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
   btVector3 to = ToBt(origin + unit * maxDistance);
   LayerRayCallback callback(from, to, layerMask);
   GridAwareRay ray(from, to, callback);
-  bullet_->broadphase.rayTest(from, to, ray);
+  RayTest(bullet_->broadphase, from, ray, nodeStack_);
   if (!callback.hasHit() || callback.hitCollider == nullptr) return false;
   hit.point = FromBt(callback.m_hitPointWorld);
   Vector3 n = FromBt(callback.m_hitNormalWorld).Normalized();
@@ -738,7 +768,26 @@ bool PhysicsWorld::MayHit(const Bounds& box, int32_t layerMask) {
   float pad = 0.01f + reach * 1e-5f;
   Vector3 e = box.extents + Vector3(pad, pad, pad);
   NearQuery query(ToBt(c - e), ToBt(c + e), layerMask);
-  bullet_->broadphase.aabbTest(query.boxMin, query.boxMax, query);
+  // Both trees, as btDbvtBroadphase::aabbTest walks them but on a kept stack; the answer does not
+  // depend on the order the objects are found in.
+  const btDbvtVolume volume = btDbvtVolume::FromMM(query.boxMin, query.boxMax);
+  for (const btDbvt& tree : bullet_->broadphase.m_sets) {
+    if (tree.m_root == nullptr) continue;
+    size_t depth = 1;
+    nodeStack_[0] = tree.m_root;
+    do {
+      const btDbvtNode* node = nodeStack_[--depth];
+      if (!Intersect(node->volume, volume)) continue;
+      if (node->isinternal()) {
+        if (depth + 2 > nodeStack_.size()) nodeStack_.resize(nodeStack_.size() * 2);
+        nodeStack_[depth++] = node->childs[0];
+        nodeStack_[depth++] = node->childs[1];
+      } else {
+        query.process(static_cast<const btBroadphaseProxy*>(node->data));
+        if (query.found) return true;
+      }
+    } while (depth > 0);
+  }
   return query.found;
 }
 

@@ -28,6 +28,7 @@
 #include "engine/scene/runtime.h"
 
 class btCollisionObject;
+struct btDbvtNode;
 
 namespace vk::engine {
 
@@ -97,6 +98,7 @@ class PhysicsWorld : public IFrameSystem {
   std::vector<Pair> previousPairs_;
   std::vector<ContactPoint> contactPool_;  // points of this step's pairs, reused from step to step
   Collision collision_;               // reused for every callback
+  std::vector<const btDbvtNode*> nodeStack_;  // the broadphase walks of ray casts and MayHit
   int64_t stepCount_ = 0;
   int64_t syncedFrame_ = -1;
   int64_t syncedStep_ = -1;
