@@ -610,7 +610,16 @@ MapContent MapContent::Build(const MapRecipe& recipe, const RoadDesign& road, co
       Random rng(recipe.seed ^ (static_cast<uint64_t>(static_cast<uint32_t>(tx)) << 20) ^ static_cast<uint64_t>(static_cast<uint32_t>(tz)) ^ 0xabcdefull);
       MeshBuffer near, far, cover;
       const LandLook& land = recipe.land;
-      auto drawn = [&field](float gx, float gz) { return DrawnGround(field, gx, gz); };
+      // The ground as drawn, from this tile's own grid where it reaches (the same heights DrawnGround takes).
+      auto drawn = [&field, &g, x0, z0, cells](float gx, float gz) {
+        const int ix = static_cast<int>(std::floor((gx - x0) / cell)), iz = static_cast<int>(std::floor((gz - z0) / cell));
+        if (ix < 0 || iz < 0 || ix >= cells || iz >= cells) return DrawnGround(field, gx, gz);
+        const float u = (gx - x0) / cell - static_cast<float>(ix), v = (gz - z0) / cell - static_cast<float>(iz);
+        auto h = [&g, cells](int cx, int cz) { return g.heights[static_cast<size_t>(cz * (cells + 1) + cx)]; };
+        const float a = h(ix, iz), b = h(ix + 1, iz), c = h(ix, iz + 1), d = h(ix + 1, iz + 1);
+        if (v > u) return a + (d - c) * u + (c - a) * v;
+        return a + (b - a) * u + (d - b) * v;
+      };
       const float spacing = land.plants == LandLook::Plants::Shrub || land.plants == LandLook::Plants::Desert ? 7.0f : 7.5f;
       for (float pz = z0 + spacing * 0.5f; pz < z0 + tileSize; pz += spacing) {
         for (float px = x0 + spacing * 0.5f; px < x0 + tileSize; px += spacing) {
@@ -652,7 +661,6 @@ MapContent MapContent::Build(const MapRecipe& recipe, const RoadDesign& road, co
         }
       }
       // The ground cover: small things on a finer grid, from the verge out to where the eye still sees them.
-      auto ground = [&field](float gx, float gz) { return field.Ground(gx, gz); };
       const float coverSpacing = 3.0f;
       for (float pz = z0 + coverSpacing * 0.5f; nearest < 90.0f && pz < z0 + tileSize; pz += coverSpacing) {
         for (float px = x0 + coverSpacing * 0.5f; px < x0 + tileSize; px += coverSpacing) {
@@ -664,20 +672,22 @@ MapContent MapContent::Build(const MapRecipe& recipe, const RoadDesign& road, co
           // Thickest near the road, thinning out with distance, in patches.
           float patch = 0.45f + 0.6f * noise.At(x / 9.0f + 31, z / 9.0f);
           if (roll > patch * (1.0f - (n.distance - edge) / 20.0f)) continue;
-          float y = field.Ground(x, z);
+          // On the ground as drawn: on a steep cut the field between the grid's corners lies metres off it.
+          float y = drawn(x, z);
           if (land.hasWater && y < field.Bottom() - 30.0f) continue;
           Random a(rng.Next());
           // No flowers or grass on the snowfields (a land that is all snow has snow for its cover).
           const float share = (y - field.Bottom()) / std::max(1.0f, field.Top() - field.Bottom());
           if (land.snowLine > 0.0f && share > land.snowLine - 0.03f) continue;
-          Scenery::Cover(cover, land, a, Vector3(x, y - 0.02f, z), ground);
+          Scenery::Cover(cover, land, a, Vector3(x, y - 0.02f, z), drawn);
         }
       }
       if (!cover.Empty()) near.Append(cover);
       if (!near.Empty()) {
         out.pieces.push_back({"Scenery_" + std::to_string(tx) + "_" + std::to_string(tz) + "_L0", near, bits});
-        // The middle level: the same plants, simplified by meshoptimizer.
-        out.pieces.push_back({"Scenery_" + std::to_string(tx) + "_" + std::to_string(tz) + "_L1", far.Simplified(0.35f, 0.08f), bits});
+        // The middle level: the same plants and rocks in their simple forms, as built. A simplifier of the
+        // whole tile drops thin trunks and pillars first and leaves crowns and cap rocks in the air.
+        out.pieces.push_back({"Scenery_" + std::to_string(tx) + "_" + std::to_string(tz) + "_L1", far, bits});
       }
     }
   }

@@ -173,31 +173,6 @@ GltfMeshData MeshBuffer::ToGltf(const std::string& name, bool withNormals) const
   return out;
 }
 
-MeshBuffer MeshBuffer::Simplified(float share, float error) const {
-  MeshBuffer out = *this;
-  for (size_t s = 0; s < indices.size(); ++s) {
-    const auto& src = indices[s];
-    if (src.size() < 3) continue;
-    std::vector<uint32_t> dst(src.size());
-    size_t target = std::max<size_t>(3, static_cast<size_t>(static_cast<float>(src.size()) * share) / 3 * 3);
-    size_t n = meshopt_simplifySloppy(dst.data(), src.data(), src.size(), &positions[0].x, positions.size(),
-                                      sizeof(Vector3), target, error, nullptr);
-    dst.resize(n);
-    out.indices[s] = std::move(dst);
-  }
-  // Keep only the vertices the simplified triangles still use.
-  std::vector<uint32_t> remap(positions.size(), ~0u);
-  MeshBuffer compact;
-  for (size_t s = 0; s < out.indices.size(); ++s) {
-    for (uint32_t& i : out.indices[s]) {
-      if (remap[i] == ~0u) remap[i] = compact.Vertex(positions[i], normals[i], colors[i]);
-      i = remap[i];
-    }
-    compact.indices[s] = std::move(out.indices[s]);
-  }
-  return compact;
-}
-
 MeshBuffer MeshBuffer::CollisionCopy(float metres) const {
   MeshBuffer out;
   const auto& src = indices[0];

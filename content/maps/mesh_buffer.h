@@ -45,8 +45,6 @@ struct MeshBuffer {
   // Vertex-cache order by meshoptimizer, then the glTF form. Without normals the reader makes them from
   // the faces, which is exact for flat-shaded pieces whose corners are not shared.
   GltfMeshData ToGltf(const std::string& name, bool withNormals = false) const;
-  // A lighter copy by meshoptimizer's simplifier, keeping about `share` of the triangles.
-  MeshBuffer Simplified(float share, float error) const;
   // The slot-0 triangles simplified (borders kept) until the surface would move by more than `metres`,
   // positions only: what a collider needs of a smooth surface, a fraction of what is drawn.
   MeshBuffer CollisionCopy(float metres) const;

@@ -57,7 +57,7 @@ bool Clear(const std::vector<PlanPoint>& plan, const std::vector<float>& fallen,
     for (size_t j = 0; j + neighbours < i; j += 2) {
       float ex = p.x - plan[j].x, ez = p.z - plan[j].z;
       float d2 = ex * ex + ez * ez;
-      // Near enough to matter only within the widest separation this height difference can ask for.
+      // The heights are estimates here: a tenth more height difference leaves room for the final ones.
       float need = RoadDesign::RequiredSeparation(1.1f * scale * (fallen[i] - fallen[j]));
       if (d2 < need * need) return false;
     }

@@ -229,6 +229,7 @@ const engine::Template& SignUpWindow::Template() { return AccountTemplate<SignUp
 void SignUpWindow::OnCreate() {
   engine::Transform& panel = AccountPanel(transform(), "New account", 1040.0f);
   nick.Build(panel, "Nick", "Nick", "Shown in the highscore tables", 330.0f);
+  nick.inputFields[0]->SetCharacterLimit(SignUpData::maxNickLength);
   BuildResetFields(panel, resetPasswordFields, 180.0f);
   StyledButton& signUp = UiStyle::Button(panel, "SignUp", "Create", {380.0f, UiStyle::kButtonHeight}, {-200.0f, -430.0f},
                                          UiButtonKind::Primary, UiIcon::Check);

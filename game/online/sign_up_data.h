@@ -46,6 +46,8 @@ class SignUpData {
   // "" when the nick contains a listed word; otherwise the nick without '*' and without any character
   // outside 7-bit ASCII.
   static std::string ValidateNick(std::string_view nick);
+  // The longest nick the game's server takes; the nick input stops there.
+  static constexpr int maxNickLength = 24;
 
   // The word list ValidateNick uses; the composition root loads it (empty until then).
   static void SetNickWords(NickWordList words) { nickWords = std::move(words); }

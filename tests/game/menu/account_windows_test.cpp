@@ -1,7 +1,7 @@
 // The sign-in flow of the main menu against the real game server: signing up closes the whole flow and
 // gives the return button back; a wrong password, an e-mail already taken and a bad birth date keep the
 // window open with the server's text as a toast, differing passwords never leave the window; a reset
-// closes only its own window.
+// closes only its own window; a nick typed longer than the server takes stops at its length.
 
 #include <gtest/gtest.h>
 
@@ -130,6 +130,24 @@ TEST_F(AccountWindowsTest, SigningUpClosesTheWholeFlowAndTheSameEmailAgainIsRefu
   Frames(2);
   EXPECT_FALSE(PlinxAccount::isSignedIn);
   EXPECT_EQ(menu.LoginWindows()->LastWindow(), &second);
+}
+
+TEST_F(AccountWindowsTest, ANickTypedTooLongStopsAtWhatTheServerTakes) {
+  ReturningPlayer();
+  MainMenu& menu = Boot();
+  SignInWindow& signIn = OpenSignIn(menu);
+  signIn.OpenSignUpWindow();
+  auto& signUp = dynamic_cast<SignUpWindow&>(*menu.LoginWindows()->LastWindow());
+  const std::string nick = Unique("Wanderer");
+  const std::string typed = nick + std::string(40 - nick.size(), 'x');
+  signUp.nick.SetText(typed);
+  EXPECT_EQ(signUp.nick.Text(), typed.substr(0, SignUpData::maxNickLength));
+  Fill(signUp.resetPasswordFields, Unique("wanderer") + "@example.com", "3", "4", "hunter22");
+  signUp.SignUp();
+  ASSERT_TRUE(RunUntil([] { return PlinxAccount::isSignedIn; })) << text.str();
+  EXPECT_EQ(PlinxAccount::nick, typed.substr(0, SignUpData::maxNickLength));
+  EXPECT_FALSE(Toasted()) << text.str();
+  PlinxAccount::LogOut();
 }
 
 TEST_F(AccountWindowsTest, AWrongPasswordAndAWrongBirthDateAreToastedAndAResetClosesOnlyItsWindow) {
