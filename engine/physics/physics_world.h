@@ -10,11 +10,13 @@
 // side (found once per object, see ContactListeners).
 //
 // Cost: a ray never tests an object none of whose colliders is on a layer of its mask (the car's own
-// body for the car's rays), and reaches a mesh through the grid over its tree (GridTriangleMeshShape);
-// the results are those of Bullet's own ray test, bit for bit. A sphere (a wheel) meets a mesh through
-// SphereMeshAlgorithm and the contacts are solved by ContactSolver: both run Bullet's own steps with
-// less around them, so every contact and impulse is Bullet's to the last bit. The steady step
-// allocates nothing.
+// body for the car's rays), walks the broadphase's trees as Bullet does on a kept stack, and reaches a
+// mesh through the grid over its tree (GridTriangleMeshShape); the results are those of Bullet's own ray
+// test, bit for bit. A body of several parts meets a mesh through CompoundMeshAlgorithm, a sphere (a
+// wheel) through SphereMeshAlgorithm, a new contact on a mesh is corrected at inner edges only where
+// that can change it (AdjustInternalEdgeContacts), and the contacts are solved by ContactSolver: all run
+// Bullet's own steps with less around them, so every contact and impulse is Bullet's to the last bit.
+// The steady step allocates nothing.
 
 #include <cstdint>
 #include <memory>
