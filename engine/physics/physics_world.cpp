@@ -37,6 +37,10 @@ namespace {
 constexpr int kColliderObject = 1;
 constexpr int kBodyObject = 2;
 
+// Up to this many fixed objects (a scenario's ground and walls) a short ray walks the broadphase's tree,
+// as fast as the scenery index there.
+constexpr int kTreeWalkObjects = 16;
+
 // Contact points further apart than this are Bullet's look-ahead, not a touch.
 constexpr float kTouchDistance = 0.01f;
 
@@ -309,6 +313,7 @@ void PhysicsWorld::Sync(bool colliders) {
   if (structureDirty_) {
     colliders = true;
     structureDirty_ = false;
+    sceneryIndex_.Invalidate();
     aabbsCurrent_ = false;
     // Bodies whose parts change leave Bullet before the old shapes go.
     for (Collider* c : colliders_) {
@@ -350,6 +355,7 @@ void PhysicsWorld::Sync(bool colliders) {
     c->syncedPosition_ = p;
     c->syncedRotation_ = q;
     bullet_->world.updateSingleAabb(c->object_.get());
+    sceneryIndex_.Invalidate();
     aabbsCurrent_ = false;
   }
   // The boxes of moving objects, in Bullet's own order (as its update would), for the ray casts before
@@ -676,9 +682,18 @@ namespace {
 // objects', each walked as btDbvt::rayTestInternal walks it (the same box test on each node, children
 // pushed in the same order), so the same objects are handed over in the same order. Bullet's own builds
 // its stack anew for every ray and subtracts the zero extent from every box (which changes no bit).
+// Scenery the index holds: static colliders that rays can hit (not triggers).
+bool Indexed(const btCollisionObject& object) {
+  return object.getUserIndex() == kColliderObject && object.isStaticObject() &&
+         !(object.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+}
+
+// With `scenery` false the fixed objects' tree is left out and so is the indexed scenery in the moving
+// objects' tree: the index hands those over.
 void RayTest(btDbvtBroadphase& broadphase, const btVector3& rayFrom, btBroadphaseRayCallback& ray,
-             std::vector<const btDbvtNode*>& stack) {
-  for (const btDbvt& tree : broadphase.m_sets) {
+             std::vector<const btDbvtNode*>& stack, bool scenery = true) {
+  for (int set = 0; set < (scenery ? 2 : 1); ++set) {
+    const btDbvt& tree = broadphase.m_sets[set];
     if (tree.m_root == nullptr) continue;
     size_t depth = 1;
     stack[0] = tree.m_root;
@@ -692,13 +707,33 @@ void RayTest(btDbvtBroadphase& broadphase, const btVector3& rayFrom, btBroadphas
         stack[depth++] = node->childs[0];
         stack[depth++] = node->childs[1];
       } else {
-        ray.process(static_cast<const btBroadphaseProxy*>(node->data));
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+        if (scenery || !Indexed(*static_cast<const btCollisionObject*>(proxy->m_clientObject))) ray.process(proxy);
       }
     } while (depth > 0);
   }
 }
 
 }  // namespace
+
+bool PhysicsWorld::SceneryIndexReady() {
+  if (!sceneryIndex_.Built()) {
+    std::vector<btDbvtProxy*> proxies;
+    triggerObjects_ = 0;
+    for (Collider* c : colliders_) {
+      if (!c->object_) continue;
+      if (Indexed(*c->object_)) {
+        proxies.push_back(static_cast<btDbvtProxy*>(c->object_->getBroadphaseHandle()));
+      } else {
+        ++triggerObjects_;
+      }
+    }
+    sceneryIndex_.Build(proxies);
+  }
+  // The fixed objects' tree holds only scenery (bodies never rest, so they stay in the moving tree):
+  // were it to hold anything else, the tree walk would have to find it.
+  return bullet_->broadphase.m_sets[1].m_leaves <= static_cast<int>(sceneryIndex_.Size() + triggerObjects_);
+}
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int32_t layerMask) {
   Vector3 unit = direction.Normalized();
@@ -708,7 +743,13 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
   btVector3 to = ToBt(origin + unit * maxDistance);
   LayerRayCallback callback(from, to, layerMask);
   GridAwareRay ray(from, to, callback);
-  RayTest(bullet_->broadphase, from, ray, nodeStack_);
+  if (maxDistance <= SceneryRayIndex::kMaxRay && bullet_->broadphase.m_sets[1].m_leaves > kTreeWalkObjects &&
+      std::isfinite(from.getX() + from.getY() + from.getZ() + to.getX() + to.getY() + to.getZ()) && SceneryIndexReady()) {
+    RayTest(bullet_->broadphase, from, ray, nodeStack_, false);
+    sceneryIndex_.Raycast(from, to, ray);
+  } else {
+    RayTest(bullet_->broadphase, from, ray, nodeStack_);
+  }
   if (!callback.hasHit() || callback.hitCollider == nullptr) return false;
   hit.point = FromBt(callback.m_hitPointWorld);
   Vector3 n = FromBt(callback.m_hitNormalWorld).Normalized();

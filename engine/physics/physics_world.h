@@ -10,9 +10,10 @@
 // side (found once per object, see ContactListeners).
 //
 // Cost: a ray never tests an object none of whose colliders is on a layer of its mask (the car's own
-// body for the car's rays), walks the broadphase's trees as Bullet does on a kept stack, and reaches a
-// mesh through the grid over its tree (GridTriangleMeshShape); the results are those of Bullet's own ray
-// test, bit for bit. A body of several parts meets a mesh through CompoundMeshAlgorithm, a sphere (a
+// body for the car's rays), walks the broadphase's trees as Bullet does on a kept stack (a short ray
+// finds the scenery through SceneryRayIndex instead), and reaches a mesh through the grid over its tree
+// (GridTriangleMeshShape); the nearest hit is that of Bullet's own ray test, bit for bit (in an exact
+// tie between two objects a short ray may report the other). A body of several parts meets a mesh through CompoundMeshAlgorithm, a sphere (a
 // wheel) through SphereMeshAlgorithm, a new contact on a mesh is corrected at inner edges only where
 // that can change it (AdjustInternalEdgeContacts), and the contacts are solved by ContactSolver: all run
 // Bullet's own steps with less around them, so every contact and impulse is Bullet's to the last bit.
@@ -27,6 +28,7 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/contact_listeners.h"
 #include "engine/physics/raycast_hit.h"
+#include "engine/physics/scenery_ray_index.h"
 #include "engine/scene/runtime.h"
 
 class btCollisionObject;
@@ -86,6 +88,8 @@ class PhysicsWorld : public IFrameSystem {
   void Sync(bool colliders);
   void WriteBack();
   void ReportContacts();
+  // The index over the scenery, built when it is stale; false when short rays cannot use it.
+  bool SceneryIndexReady();
   Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
   // The components of the object that hears about a collider's contacts: its body's, or its own.
   static const std::vector<ContactListeners::Entry>& ListenersOf(Collider& c);
@@ -101,6 +105,8 @@ class PhysicsWorld : public IFrameSystem {
   std::vector<ContactPoint> contactPool_;  // points of this step's pairs, reused from step to step
   Collision collision_;               // reused for every callback
   std::vector<const btDbvtNode*> nodeStack_;  // the broadphase walks of ray casts and MayHit
+  SceneryRayIndex sceneryIndex_;              // short rays' way to the scenery
+  size_t triggerObjects_ = 0;                 // scenery triggers in Bullet, beside the indexed scenery
   int64_t stepCount_ = 0;
   int64_t syncedFrame_ = -1;
   int64_t syncedStep_ = -1;
