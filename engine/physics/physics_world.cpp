@@ -55,12 +55,75 @@ void Erase(std::vector<T*>& list, T* item) {
 
 // ---------------------------------------------------------------------------------------------- Bullet set-up
 
+namespace {
+
+// Bullet's world, keeping the list of its objects that can be awake, in Bullet's own order: the
+// scenery is static and sleeps for good (nothing wakes a static object but a forced activation, which
+// nothing asks for), so the boxes Bullet updates every step are found without a walk over the map.
+class World : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  // The objects that are not sleeping scenery, in the world's order.
+  const std::vector<btCollisionObject*>& Awake() {
+    if (changed_) {
+      awake_.clear();
+      for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (!o->isStaticObject() || o->getActivationState() != ISLAND_SLEEPING) awake_.push_back(o);
+      }
+      changed_ = false;
+    }
+    return awake_;
+  }
+
+  // btCollisionWorld::updateAabbs over the objects that can be awake (the others are skipped there).
+  void updateAabbs() override {
+    if (m_forceUpdateAllAabbs) {
+      btDiscreteDynamicsWorld::updateAabbs();
+      return;
+    }
+    for (btCollisionObject* o : Awake()) {
+      if (o->isActive()) updateSingleAabb(o);
+    }
+  }
+
+  void addCollisionObject(btCollisionObject* object, int group, int mask) override {
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    changed_ = true;
+  }
+  void removeCollisionObject(btCollisionObject* object) override {
+    btDiscreteDynamicsWorld::removeCollisionObject(object);
+    changed_ = true;
+  }
+  void addRigidBody(btRigidBody* body) override {
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    changed_ = true;
+  }
+  void addRigidBody(btRigidBody* body, int group, int mask) override {
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    changed_ = true;
+  }
+  void removeRigidBody(btRigidBody* body) override {
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+    changed_ = true;
+  }
+  // An object's activation changed from outside (a scenery object's is set once, as it joins).
+  void Changed() { changed_ = true; }
+
+ private:
+  bool changed_ = true;
+  std::vector<btCollisionObject*> awake_;
+};
+
+}  // namespace
+
 struct PhysicsWorld::Bullet {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   ContactSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  World world{&dispatcher, &broadphase, &solver, &configuration};
   // Wheels on meshes, the bulk of every step's contacts, without a new algorithm per triangle.
   SphereMeshAlgorithm::CreateFunc sphereMesh;
   // Bodies of several parts (the car) on meshes, without asking each part's pose and box twice.
@@ -240,6 +303,7 @@ void PhysicsWorld::Rebuild(Collider& collider) {
   // Scenery sleeps: Bullet's step then leaves its box alone (SyncTransforms sets it when it moves) and
   // the broadphase keeps it in its tree of fixed objects. Moving bodies pair with it as before.
   collider.object_->setActivationState(ISLAND_SLEEPING);
+  bullet_->world.Changed();
 }
 
 void PhysicsWorld::Rebuild(RigidBody& body) {
@@ -362,9 +426,8 @@ void PhysicsWorld::Sync(bool colliders) {
   // the next step. Static boxes are current already: they are set whenever one of them moves, and a
   // second update with nothing moved since the first would set every box to what it holds.
   if (!aabbsCurrent_) {
-    btCollisionObjectArray& objects = bullet_->world.getCollisionObjectArray();
-    for (int i = 0; i < objects.size(); ++i) {
-      if (!objects[i]->isStaticObject()) bullet_->world.updateSingleAabb(objects[i]);
+    for (btCollisionObject* o : bullet_->world.Awake()) {
+      if (!o->isStaticObject()) bullet_->world.updateSingleAabb(o);
     }
   }
   aabbsCurrent_ = true;
