@@ -46,9 +46,10 @@ void Collider::OnEnable() {
 
 void Collider::OnDisable() { Detach(); }
 
-bool Collider::ChainUnchanged() const { return chainStamp_ != 0 && transform().ChangeStamp() == chainStamp_; }
-
-void Collider::RecordChain() { chainStamp_ = transform().ChangeStamp(); }
+void Collider::RecordChain() {
+  chainTransform_ = &transform();
+  chainStamp_ = chainTransform_->ChangeStamp();
+}
 
 Vector3 Collider::ShapeWorldPosition() const { return transform().TransformPoint(center_); }
 

@@ -15,6 +15,7 @@
 #include "engine/core/vector3.h"
 #include "engine/physics/bounds.h"
 #include "engine/scene/component.h"
+#include "engine/scene/transform.h"
 
 class btCollisionShape;
 class btCollisionObject;
@@ -73,7 +74,7 @@ class Collider : public Component {
 
   // While the transform's change stamp is the one the world last took, no local pose up the parent chain
   // has changed, neither has the shape's world pose, and the world need not work it out again.
-  bool ChainUnchanged() const;
+  bool ChainUnchanged() const { return chainStamp_ != 0 && chainTransform_->ChangeStamp() == chainStamp_; }
   void RecordChain();
 
   bool isTrigger_ = false;
@@ -89,6 +90,7 @@ class Collider : public Component {
   Vector3 syncedScale_ = Vector3::One();
   bool shapeDirty_ = true;
   uint64_t chainStamp_ = 0;  // 0: not recorded
+  const Transform* chainTransform_ = nullptr;  // the object's, kept with the stamp (asked every step)
   ContactListeners listeners_;  // used while the collider is not part of a body
 };
 
