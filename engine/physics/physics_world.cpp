@@ -88,6 +88,17 @@ class World : public btDiscreteDynamicsWorld {
     }
   }
 
+  // btDiscreteDynamicsWorld::saveKinematicState over the same objects: sleeping scenery has nothing
+  // to save.
+  void saveKinematicState(btScalar timeStep) override {
+    for (btCollisionObject* o : Awake()) {
+      btRigidBody* body = btRigidBody::upcast(o);
+      if (body != nullptr && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) {
+        body->saveKinematicState(timeStep);
+      }
+    }
+  }
+
   void addCollisionObject(btCollisionObject* object, int group, int mask) override {
     btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
     changed_ = true;
