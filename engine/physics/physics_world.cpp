@@ -13,6 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/physics/box_mesh_algorithm.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/contact_solver.h"
@@ -137,12 +138,15 @@ struct PhysicsWorld::Bullet {
   World world{&dispatcher, &broadphase, &solver, &configuration};
   // Wheels on meshes, the bulk of every step's contacts, without a new algorithm per triangle.
   SphereMeshAlgorithm::CreateFunc sphereMesh;
+  // The car's body box on meshes, without inverting its rotation for every triangle near it.
+  BoxMeshAlgorithm::CreateFunc boxMesh;
   // Bodies of several parts (the car) on meshes, without asking each part's pose and box twice.
   CompoundMeshAlgorithm::CreateFunc compoundMesh;
   CompoundMeshAlgorithm::SwappedCreateFunc meshCompound;
 
   Bullet() {
     dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE, &sphereMesh);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE, &boxMesh);
     dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE, &compoundMesh);
     dispatcher.registerCollisionCreateFunc(SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &meshCompound);
   }

@@ -14,7 +14,7 @@
 // finds the scenery through SceneryRayIndex instead), and reaches a mesh through the grid over its tree
 // (GridTriangleMeshShape); the nearest hit is that of Bullet's own ray test, bit for bit (in an exact
 // tie between two objects a short ray may report the other). A body of several parts meets a mesh through CompoundMeshAlgorithm, a sphere (a
-// wheel) through SphereMeshAlgorithm, a new contact on a mesh is corrected at inner edges only where
+// wheel) through SphereMeshAlgorithm, a box (the car's body) through BoxMeshAlgorithm, a new contact on a mesh is corrected at inner edges only where
 // that can change it (AdjustInternalEdgeContacts), and the contacts are solved by ContactSolver: all run
 // Bullet's own steps with less around them, so every contact and impulse is Bullet's to the last bit.
 // The steady step allocates nothing.

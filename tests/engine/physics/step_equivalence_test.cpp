@@ -1,4 +1,4 @@
-// The world's own collision algorithms for spheres and compounds on meshes, its own edge correction,
+// The world's own collision algorithms for spheres, boxes and compounds on meshes, its own edge correction,
 // its meshes' remembered boxes and its own contact solver must change nothing: two Bullet worlds, one
 // as Bullet comes and one with ours, drop the same bodies onto the same bumpy mesh, and every step's
 // poses and velocities must agree to the last bit.
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/box_mesh_algorithm.h"
 #include "engine/physics/compound_mesh_algorithm.h"
 #include "engine/physics/contact_solver.h"
 #include "engine/physics/grid_triangle_mesh_shape.h"
@@ -64,13 +65,15 @@ struct Ground {
 };
 
 // One world and what it simulates: the mesh (scaled), a car-like compound of a box and four spheres,
-// and a lone sphere.
+// a lone sphere and a body of one box thrown spinning, so that it lands on its edges and corners (a
+// compound's part meets the mesh box first, as the car's body does).
 class World {
  public:
   World(Ground& ground, btVector3 meshScale, bool ours) : ours_(ours) {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(&configuration_);
     if (ours) {
       dispatcher_->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE, &sphereMesh_);
+      dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE, &boxMesh_);
       dispatcher_->registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE, &compoundMesh_);
       dispatcher_->registerCollisionCreateFunc(SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &meshCompound_);
       solver_ = std::make_unique<ContactSolver>();
@@ -104,6 +107,9 @@ class World {
     }
     car_ = MakeBody(compound_.get(), 1200.0f, btVector3(0.3f, 1.2f, -2.0f), btVector3(1.5f, 0.0f, 6.0f), btVector3(0.2f, 0.6f, 0.1f));
     ball_ = MakeBody(wheel_.get(), 20.0f, btVector3(-4.0f, 1.0f, 3.0f), btVector3(-2.0f, 0.0f, -3.0f), btVector3(0, 0, 0));
+    crateShape_ = std::make_unique<btCompoundShape>();
+    crateShape_->addChildShape(btTransform::getIdentity(), box_.get());
+    crate_ = MakeBody(crateShape_.get(), 300.0f, btVector3(4.0f, 2.0f, -4.0f), btVector3(-1.0f, 0.0f, 2.5f), btVector3(2.0f, 1.0f, 3.0f));
   }
 
   ~World() {
@@ -165,6 +171,7 @@ class World {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   SphereMeshAlgorithm::CreateFunc sphereMesh_;
+  BoxMeshAlgorithm::CreateFunc boxMesh_;
   CompoundMeshAlgorithm::CreateFunc compoundMesh_;
   CompoundMeshAlgorithm::SwappedCreateFunc meshCompound_;
   std::unique_ptr<btScaledBvhTriangleMeshShape> mesh_;
@@ -172,12 +179,14 @@ class World {
   std::unique_ptr<btBoxShape> box_;
   std::unique_ptr<btSphereShape> wheel_;
   std::unique_ptr<btCompoundShape> compound_;
+  std::unique_ptr<btCompoundShape> crateShape_;
   std::vector<std::unique_ptr<btRigidBody>> bodies_;
   btRigidBody* car_ = nullptr;
   btRigidBody* ball_ = nullptr;
+  btRigidBody* crate_ = nullptr;
 };
 
-TEST(StepEquivalenceTest, SpheresOnAMeshAndTheirSolverMatchBulletsOwnPathBitForBit) {
+TEST(StepEquivalenceTest, SpheresAndBoxesOnAMeshAndTheirSolverMatchBulletsOwnPathBitForBit) {
   gContactAddedCallback = SmoothEdges;
   Ground ground;
   for (btVector3 scale : {btVector3(1, 1, 1), btVector3(1.5f, 0.8f, 1.2f)}) {

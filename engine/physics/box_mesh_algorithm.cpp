@@ -1,0 +1,154 @@
+#include "engine/physics/box_mesh_algorithm.h"
+
+#include <BulletCollision/BroadphaseCollision/btDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btConcaveShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+#include <LinearMath/btAabbUtil2.h>
+
+#include <new>
+
+namespace vk::engine {
+
+namespace {
+
+// One box's pass over the mesh's triangles near it: btConvexTriangleCallback's steps for each, each
+// Bullet's own expression in its order.
+struct BoxTriangles : btTriangleCallback {
+  const btCollisionObjectWrapper* boxWrap;
+  const btCollisionObjectWrapper* meshWrap;
+  const btDispatcherInfo* dispatchInfo;
+  btManifoldResult* resultOut;
+  btPersistentManifold* manifold;
+  btDispatcher* dispatcher;
+  btScalar triangleMargin;
+  btVector3 aabbMin, aabbMax;
+  btMatrix3x3 boxBasisInverse;  // the same for every triangle: computed once
+  btVector3 halfExtents;        // the box's with its margin, as its supporting vertex takes them
+  btScalar threshold;           // the manifold's breaking threshold plus the closest-point distance
+
+  // btBoxShape::localGetSupportingVertex on the box's fixed extents.
+  btVector3 Support(const btVector3& v) const {
+    return btVector3(btFsels(v.x(), halfExtents.x(), -halfExtents.x()), btFsels(v.y(), halfExtents.y(), -halfExtents.y()),
+                     btFsels(v.z(), halfExtents.z(), -halfExtents.z()));
+  }
+
+  // Bullet's early out: false when the box lies wholly on one side of the triangle's plane, beyond
+  // the threshold.
+  bool NearPlane(const btVector3* triangle) const {
+    const btVector3 v0 = meshWrap->getWorldTransform() * triangle[0];
+    const btVector3 v1 = meshWrap->getWorldTransform() * triangle[1];
+    const btVector3 v2 = meshWrap->getWorldTransform() * triangle[2];
+    btVector3 normal = (v1 - v0).cross(v2 - v0);
+    normal.normalize();
+    for (int side = 0; side < 2; ++side) {
+      if (side == 1) normal *= -1;
+      btVector3 localPt = Support(boxBasisInverse * normal);
+      btVector3 worldPt = boxWrap->getWorldTransform() * localPt;
+      btScalar distPt = normal.dot(worldPt);
+      btScalar distTr = normal.dot(v0);
+      btScalar dist = distTr - distPt;
+      if (dist > threshold) return false;
+    }
+    return true;
+  }
+
+  void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
+    if (!TestTriangleAgainstAabb2(triangle, aabbMin, aabbMax)) return;
+    if (!NearPlane(triangle)) return;
+
+    // The dispatcher's box-triangle algorithm, as Bullet runs it.
+    btTriangleShape shape(triangle[0], triangle[1], triangle[2]);
+    shape.setMargin(triangleMargin);
+    btCollisionObjectWrapper triangleWrap(meshWrap, &shape, meshWrap->getCollisionObject(), meshWrap->getWorldTransform(),
+                                          partId, triangleIndex);
+    btCollisionAlgorithm* algorithm =
+        resultOut->m_closestPointDistanceThreshold > 0
+            ? dispatcher->findAlgorithm(boxWrap, &triangleWrap, nullptr, BT_CLOSEST_POINT_ALGORITHMS)
+            : dispatcher->findAlgorithm(boxWrap, &triangleWrap, manifold, BT_CONTACT_POINT_ALGORITHMS);
+    const btCollisionObjectWrapper* saved = nullptr;
+    bool meshFirst = resultOut->getBody0Internal() == meshWrap->getCollisionObject();
+    if (meshFirst) {
+      saved = resultOut->getBody0Wrap();
+      resultOut->setBody0Wrap(&triangleWrap);
+      resultOut->setShapeIdentifiersA(partId, triangleIndex);
+    } else {
+      saved = resultOut->getBody1Wrap();
+      resultOut->setBody1Wrap(&triangleWrap);
+      resultOut->setShapeIdentifiersB(partId, triangleIndex);
+    }
+    algorithm->processCollision(boxWrap, &triangleWrap, *dispatchInfo, resultOut);
+    if (resultOut->getBody0Internal() == meshWrap->getCollisionObject()) {
+      resultOut->setBody0Wrap(saved);
+    } else {
+      resultOut->setBody1Wrap(saved);
+    }
+    algorithm->~btCollisionAlgorithm();
+    dispatcher->freeCollisionAlgorithm(algorithm);
+  }
+};
+
+}  // namespace
+
+BoxMeshAlgorithm::BoxMeshAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
+                                   const btCollisionObjectWrapper* body1)
+    : btActivatingCollisionAlgorithm(ci, body0, body1) {
+  // The manifold from the dispatcher's pool, box first, as Bullet's algorithm makes it.
+  manifold_ = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
+  m_dispatcher->clearManifold(manifold_);
+}
+
+BoxMeshAlgorithm::~BoxMeshAlgorithm() {
+  m_dispatcher->clearManifold(manifold_);
+  m_dispatcher->releaseManifold(manifold_);
+}
+
+void BoxMeshAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) { manifolds.push_back(manifold_); }
+
+void BoxMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                                        const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) {
+  const btCollisionObjectWrapper* boxWrap = body0;
+  const btCollisionObjectWrapper* meshWrap = body1;
+  const auto* concave = static_cast<const btConcaveShape*>(meshWrap->getCollisionShape());
+  const auto* box = static_cast<const btBoxShape*>(boxWrap->getCollisionShape());
+
+  BoxTriangles triangles;
+  triangles.boxWrap = boxWrap;
+  triangles.meshWrap = meshWrap;
+  triangles.dispatchInfo = &dispatchInfo;
+  triangles.resultOut = resultOut;
+  triangles.manifold = manifold_;
+  triangles.dispatcher = m_dispatcher;
+  triangles.triangleMargin = concave->getMargin();
+  triangles.boxBasisInverse = boxWrap->getWorldTransform().getBasis().inverse();
+  btScalar margin = box->getMargin();
+  triangles.halfExtents = box->getHalfExtentsWithoutMargin();
+  triangles.halfExtents += btVector3(margin, margin, margin);
+  triangles.threshold = manifold_->getContactBreakingThreshold() + resultOut->m_closestPointDistanceThreshold;
+
+  resultOut->setPersistentManifold(manifold_);
+  // The box's box in the mesh's space, grown by the triangles' margin.
+  btTransform boxInMesh = meshWrap->getWorldTransform().inverse() * boxWrap->getWorldTransform();
+  box->getAabb(boxInMesh, triangles.aabbMin, triangles.aabbMax);
+  btScalar extraMargin = triangles.triangleMargin + resultOut->m_closestPointDistanceThreshold;
+  btVector3 extra(extraMargin, extraMargin, extraMargin);
+  triangles.aabbMax += extra;
+  triangles.aabbMin -= extra;
+
+  manifold_->setBodies(boxWrap->getCollisionObject(), meshWrap->getCollisionObject());
+  concave->processAllTriangles(&triangles, triangles.aabbMin, triangles.aabbMax);
+  resultOut->refreshContactPoints();
+}
+
+btCollisionAlgorithm* BoxMeshAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                                             const btCollisionObjectWrapper* body0,
+                                                                             const btCollisionObjectWrapper* body1) {
+  void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(BoxMeshAlgorithm));
+  return new (memory) BoxMeshAlgorithm(ci, body0, body1);
+}
+
+}  // namespace vk::engine
