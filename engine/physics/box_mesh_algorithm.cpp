@@ -10,6 +10,8 @@
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <LinearMath/btAabbUtil2.h>
 
+#include "engine/physics/grid_triangle_mesh_shape.h"
+
 #include <new>
 
 namespace vk::engine {
@@ -30,6 +32,10 @@ struct BoxTriangles : btTriangleCallback {
   btMatrix3x3 boxBasisInverse;  // the same for every triangle: computed once
   btVector3 halfExtents;        // the box's with its margin, as its supporting vertex takes them
   btScalar threshold;           // the manifold's breaking threshold plus the closest-point distance
+  // Set when the triangles come from a scaled mesh's own mesh: they are scaled here, as Bullet's
+  // callback in between would scale them.
+  bool scaled = false;
+  btVector3 scaling{1, 1, 1};
 
   // btBoxShape::localGetSupportingVertex on the box's fixed extents.
   btVector3 Support(const btVector3& v) const {
@@ -58,6 +64,13 @@ struct BoxTriangles : btTriangleCallback {
   }
 
   void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
+    btVector3 scaledTriangle[3];
+    if (scaled) {
+      scaledTriangle[0] = triangle[0] * scaling;
+      scaledTriangle[1] = triangle[1] * scaling;
+      scaledTriangle[2] = triangle[2] * scaling;
+      triangle = scaledTriangle;
+    }
     if (!TestTriangleAgainstAabb2(triangle, aabbMin, aabbMax)) return;
     if (!NearPlane(triangle)) return;
 
@@ -140,7 +153,15 @@ void BoxMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0, c
   triangles.aabbMin -= extra;
 
   manifold_->setBodies(boxWrap->getCollisionObject(), meshWrap->getCollisionObject());
-  concave->processAllTriangles(&triangles, triangles.aabbMin, triangles.aabbMax);
+  const GridTriangleMeshShape* grid = nullptr;
+  btVector3 localMin, localMax;
+  if (GridTriangleMeshShape::UnscaledQuery(concave, triangles.aabbMin, triangles.aabbMax, grid, triangles.scaling, localMin,
+                                           localMax)) {
+    triangles.scaled = true;
+    grid->processAllTriangles(&triangles, localMin, localMax);
+  } else {
+    concave->processAllTriangles(&triangles, triangles.aabbMin, triangles.aabbMax);
+  }
   resultOut->refreshContactPoints();
 }
 

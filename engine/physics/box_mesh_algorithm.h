@@ -6,7 +6,8 @@
 // steps in the same order (the triangle's box test, the early out on both sides of the triangle's
 // plane, then for a triangle that passes the dispatcher's own box-triangle algorithm into the same
 // manifold) with the inverse and the box's extents worked out once per test, so every contact point is
-// the same to the last bit. Internal to the physics world (Bullet types).
+// the same to the last bit. A scaled mesh's triangles come straight from its grid, scaled here as
+// Bullet's callback in between scales them. Internal to the physics world (Bullet types).
 
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>

@@ -67,6 +67,27 @@ const GridTriangleMeshShape* GridTriangleMeshShape::Of(const btCollisionShape* s
   return static_cast<const GridTriangleMeshShape*>(shape);
 }
 
+bool GridTriangleMeshShape::UnscaledQuery(const btCollisionShape* shape, const btVector3& aabbMin,
+                                          const btVector3& aabbMax, const GridTriangleMeshShape*& grid,
+                                          btVector3& scaling, btVector3& localMin, btVector3& localMax) {
+  if (shape == nullptr || shape->getShapeType() != SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE) return false;
+  grid = Of(shape);
+  if (grid == nullptr) return false;
+  const btVector3& s = static_cast<const btScaledBvhTriangleMeshShape*>(shape)->getLocalScaling();
+  scaling = s;
+  // Bullet's expressions, negative scales included.
+  btVector3 invLocalScaling(1.f / s.getX(), 1.f / s.getY(), 1.f / s.getZ());
+  localMin[0] = s.getX() >= 0. ? aabbMin[0] * invLocalScaling[0] : aabbMax[0] * invLocalScaling[0];
+  localMin[1] = s.getY() >= 0. ? aabbMin[1] * invLocalScaling[1] : aabbMax[1] * invLocalScaling[1];
+  localMin[2] = s.getZ() >= 0. ? aabbMin[2] * invLocalScaling[2] : aabbMax[2] * invLocalScaling[2];
+  localMin[3] = 0.f;
+  localMax[0] = s.getX() <= 0. ? aabbMin[0] * invLocalScaling[0] : aabbMax[0] * invLocalScaling[0];
+  localMax[1] = s.getY() <= 0. ? aabbMin[1] * invLocalScaling[1] : aabbMax[1] * invLocalScaling[1];
+  localMax[2] = s.getZ() <= 0. ? aabbMin[2] * invLocalScaling[2] : aabbMax[2] * invLocalScaling[2];
+  localMax[3] = 0.f;
+  return true;
+}
+
 // ------------------------------------------------------------------------------------------------ building
 
 namespace {

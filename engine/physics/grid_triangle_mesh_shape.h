@@ -28,6 +28,14 @@ class GridTriangleMeshShape : public btBvhTriangleMeshShape {
   // The grid's shape behind a collision shape (itself, or the child of a scaled mesh), or nullptr.
   static const GridTriangleMeshShape* Of(const btCollisionShape* shape);
 
+  // A scaled mesh's query as btScaledBvhTriangleMeshShape::processAllTriangles takes it to its mesh,
+  // for a caller that scales the triangles itself (component by component, as Bullet's callback in
+  // between does) instead of going through that callback: the grid, the scaling and the query box in
+  // the unscaled mesh. False when `shape` is not a scaled mesh over a grid.
+  static bool UnscaledQuery(const btCollisionShape* shape, const btVector3& aabbMin, const btVector3& aabbMax,
+                            const GridTriangleMeshShape*& grid, btVector3& scaling, btVector3& localMin,
+                            btVector3& localMax);
+
   // Triangles whose leaf box overlaps [aabbMin, aabbMax], as btBvhTriangleMeshShape reports them.
   void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                            const btVector3& aabbMax) const override;

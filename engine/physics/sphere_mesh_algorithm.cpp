@@ -10,6 +10,8 @@
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <LinearMath/btAabbUtil2.h>
 
+#include "engine/physics/grid_triangle_mesh_shape.h"
+
 #include <new>
 
 namespace vk::engine {
@@ -119,6 +121,10 @@ struct SphereTriangles : btTriangleCallback {
   btVector3 sphereInMesh;          // the sphere's centre in the mesh's space, as the detector takes it
   btScalar radius;
   btScalar threshold;  // the manifold's breaking threshold plus the closest-point distance
+  // Set when the triangles come from a scaled mesh's own mesh: they are scaled here, as Bullet's
+  // callback in between would scale them.
+  bool scaled = false;
+  btVector3 scaling{1, 1, 1};
 
   // Bullet's early out: false when the sphere lies wholly on one side of the triangle's plane, beyond
   // the threshold (btSphereShape's supporting vertex written out).
@@ -145,6 +151,13 @@ struct SphereTriangles : btTriangleCallback {
   }
 
   void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
+    btVector3 scaledTriangle[3];
+    if (scaled) {
+      scaledTriangle[0] = triangle[0] * scaling;
+      scaledTriangle[1] = triangle[1] * scaling;
+      scaledTriangle[2] = triangle[2] * scaling;
+      triangle = scaledTriangle;
+    }
     if (!TestTriangleAgainstAabb2(triangle, aabbMin, aabbMax)) return;
 
     if (resultOut->m_closestPointDistanceThreshold > 0) {
@@ -259,7 +272,15 @@ void SphereMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0
   triangles.aabbMin -= extra;
 
   manifold_->setBodies(sphereWrap->getCollisionObject(), meshWrap->getCollisionObject());
-  concave->processAllTriangles(&triangles, triangles.aabbMin, triangles.aabbMax);
+  const GridTriangleMeshShape* grid = nullptr;
+  btVector3 localMin, localMax;
+  if (GridTriangleMeshShape::UnscaledQuery(concave, triangles.aabbMin, triangles.aabbMax, grid, triangles.scaling, localMin,
+                                           localMax)) {
+    triangles.scaled = true;
+    grid->processAllTriangles(&triangles, localMin, localMax);
+  } else {
+    concave->processAllTriangles(&triangles, triangles.aabbMin, triangles.aabbMax);
+  }
   resultOut->refreshContactPoints();
 }
 

@@ -4,7 +4,8 @@
 // asks the dispatcher for a new sphere-triangle algorithm for every triangle near the sphere, runs it
 // and frees it again. This one runs the same steps (the triangle's box test, the early out on the
 // triangle's plane, the sphere-triangle detector into the same manifold) in place, so every contact
-// point is the same to the last bit. Internal to the physics world (Bullet types).
+// point is the same to the last bit. A scaled mesh's triangles come straight from its grid, scaled here
+// as Bullet's callback in between scales them. Internal to the physics world (Bullet types).
 
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
