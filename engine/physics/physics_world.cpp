@@ -3,12 +3,14 @@
 // Index: Bullet set-up | membership (Add/Remove) | rebuilding shapes and bodies | syncing poses |
 //        the step | contacts and triggers | ray casts
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <new>
 #include <tuple>
 
 #include "engine/core/log.h"
@@ -58,24 +60,56 @@ void Erase(std::vector<T*>& list, T* item) {
 
 namespace {
 
+class World;
+
+// Bullet's island bookkeeping over the objects that can be awake. Bullet's walks every object twice a
+// step; for sleeping scenery (static) it only sets the island tag to -1, the companion id to -2 and the
+// hit fraction to 1, the same every step and read by nothing in between (static objects merge no
+// islands), so those are set once, whenever the list of objects changes.
+class AwakeIslands : public btSimulationIslandManager {
+ public:
+  void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+  void storeIslandActivationState(btCollisionWorld* world) override;
+};
+
 // Bullet's world, keeping the list of its objects that can be awake, in Bullet's own order: the
 // scenery is static and sleeps for good (nothing wakes a static object but a forced activation, which
 // nothing asks for), so the boxes Bullet updates every step are found without a walk over the map.
 class World : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  World(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+        btCollisionConfiguration* configuration)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
+    // The world frees its island manager as it made it.
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = new (btAlignedAlloc(sizeof(AwakeIslands), 16)) AwakeIslands();
+  }
 
-  // The objects that are not sleeping scenery, in the world's order.
+  // The objects that are not sleeping scenery, in the world's order, and their places in it.
   const std::vector<btCollisionObject*>& Awake() {
     if (changed_) {
       awake_.clear();
+      awakeIndices_.clear();
       for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
-        if (!o->isStaticObject() || o->getActivationState() != ISLAND_SLEEPING) awake_.push_back(o);
+        if (!o->isStaticObject() || o->getActivationState() != ISLAND_SLEEPING) {
+          awake_.push_back(o);
+          awakeIndices_.push_back(i);
+        } else {
+          // What Bullet's island bookkeeping leaves on sleeping scenery after every step.
+          o->setIslandTag(-1);
+          o->setCompanionId(-2);
+          o->setHitFraction(btScalar(1.));
+        }
       }
       changed_ = false;
     }
     return awake_;
+  }
+  const std::vector<int>& AwakeIndices() {
+    Awake();
+    return awakeIndices_;
   }
 
   // btCollisionWorld::updateAabbs over the objects that can be awake (the others are skipped there).
@@ -126,7 +160,41 @@ class World : public btDiscreteDynamicsWorld {
  private:
   bool changed_ = true;
   std::vector<btCollisionObject*> awake_;
+  std::vector<int> awakeIndices_;
 };
+
+// btSimulationIslandManager's two walks (as Bullet builds them, static objects left out of the union),
+// over the objects that can be awake.
+void AwakeIslands::updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) {
+  int index = 0;
+  for (btCollisionObject* collisionObject : static_cast<World*>(world)->Awake()) {
+    if (!collisionObject->isStaticOrKinematicObject()) collisionObject->setIslandTag(index++);
+    collisionObject->setCompanionId(-1);
+    collisionObject->setHitFraction(btScalar(1.));
+  }
+  initUnionFind(index);
+  findUnions(dispatcher, world);
+}
+
+void AwakeIslands::storeIslandActivationState(btCollisionWorld* world) {
+  auto* w = static_cast<World*>(world);
+  const std::vector<btCollisionObject*>& awake = w->Awake();
+  const std::vector<int>& places = w->AwakeIndices();
+  int index = 0;
+  for (size_t k = 0; k < awake.size(); ++k) {
+    btCollisionObject* collisionObject = awake[k];
+    if (!collisionObject->isStaticOrKinematicObject()) {
+      collisionObject->setIslandTag(getUnionFind().find(index));
+      // The object's place in the world's array, as the solver's island walk looks it up.
+      getUnionFind().getElement(index).m_sz = places[k];
+      collisionObject->setCompanionId(-1);
+      index++;
+    } else {
+      collisionObject->setIslandTag(-1);
+      collisionObject->setCompanionId(-2);
+    }
+  }
+}
 
 }  // namespace
 
