@@ -164,13 +164,17 @@ void GridTriangleMeshShape::BuildGrid() {
     }
     if (entries > kMaxEntriesPerLeaf * leafNodes.size()) continue;
     for (size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
-    leaves_.assign(entries, Entry{0, 0, 0});
+    leaves_.assign(entries, Entry{0, 0, 0, {0, 0, 0}, {0, 0, 0}});
     std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
     // Leaves in ascending node order within each cell.
     for (int32_t n : leafNodes) {
       btVector3 a = tree_->unQuantize(nodes[n].m_quantizedAabbMin);
       btVector3 b = tree_->unQuantize(nodes[n].m_quantizedAabbMax);
-      Entry entry{n, static_cast<uint16_t>(Column(a.getX())), static_cast<uint16_t>(Row(a.getZ()))};
+      Entry entry{n, static_cast<uint16_t>(Column(a.getX())), static_cast<uint16_t>(Row(a.getZ())), {0, 0, 0}, {0, 0, 0}};
+      for (int k = 0; k < 3; ++k) {
+        entry.quantizedMin[k] = nodes[n].m_quantizedAabbMin[k];
+        entry.quantizedMax[k] = nodes[n].m_quantizedAabbMax[k];
+      }
       for (int r = entry.firstRow; r <= Row(b.getZ()); ++r) {
         for (int c = entry.firstColumn; c <= Column(b.getX()); ++c) leaves_[fill[static_cast<size_t>(r) * columns_ + c]++] = entry;
       }
@@ -187,30 +191,35 @@ void GridTriangleMeshShape::BuildGrid() {
 
 bool GridTriangleMeshShape::Candidates(const btVector3& lo, const btVector3& hi, const unsigned short* qMin,
                                        const unsigned short* qMax, int* out, int& count) const {
-  const QuantizedNodeArray& nodes = tree_->getQuantizedNodeArray();
   // Every leaf whose quantised box meets the quantised query lies in these cells: both boxes are
   // within the rounding of their float boxes, and the cells of a leaf come from its quantised box.
   int c0 = Column(lo.getX() - slopX_), c1 = Column(hi.getX() + slopX_);
   int r0 = Row(lo.getZ() - slopZ_), r1 = Row(hi.getZ() + slopZ_);
   if ((c1 - c0 + 1) * (r1 - r0 + 1) > kMaxQueryCells) return false;
   count = 0;
+  int found = 0;  // kept in a register while the cells are walked
+  const unsigned short minX = qMin[0], minY = qMin[1], minZ = qMin[2];
+  const unsigned short maxX = qMax[0], maxY = qMax[1], maxZ = qMax[2];
+  const Entry* leaves = leaves_.data();
+  const uint32_t* cellStart = cellStart_.data();
   for (int r = r0; r <= r1; ++r) {
     for (int c = c0; c <= c1; ++c) {
       size_t cellIndex = static_cast<size_t>(r) * columns_ + c;
-      for (uint32_t i = cellStart_[cellIndex]; i < cellStart_[cellIndex + 1]; ++i) {
-        const Entry& entry = leaves_[i];
-        const unsigned short* nodeMin = nodes[entry.node].m_quantizedAabbMin;
-        const unsigned short* nodeMax = nodes[entry.node].m_quantizedAabbMax;
+      const Entry* end = leaves + cellStart[cellIndex + 1];
+      for (const Entry* e = leaves + cellStart[cellIndex]; e != end; ++e) {
+        const Entry& entry = *e;
+        const unsigned short* nodeMin = entry.quantizedMin;
+        const unsigned short* nodeMax = entry.quantizedMax;
         // The tree's quantised box test, across the grid's axes first: most neighbours miss there.
-        if (qMin[0] > nodeMax[0] || qMax[0] < nodeMin[0] || qMin[2] > nodeMax[2] || qMax[2] < nodeMin[2] ||
-            qMin[1] > nodeMax[1] || qMax[1] < nodeMin[1]) {
+        if (minX > nodeMax[0] || maxX < nodeMin[0] || minZ > nodeMax[2] || maxZ < nodeMin[2] || minY > nodeMax[1] ||
+            maxY < nodeMin[1]) {
           continue;
         }
         // A leaf in several of the query's cells counts in the first of them only.
         if (std::max<int>(entry.firstColumn, c0) != c || std::max<int>(entry.firstRow, r0) != r) continue;
-        if (count == kMaxCandidates) return false;
+        if (found == kMaxCandidates) return false;
         // Kept in node order, as the tree walk reports them (a cell's leaves are already ascending).
-        int at = count++;
+        int at = found++;
         while (at > 0 && out[at - 1] > entry.node) {
           out[at] = out[at - 1];
           --at;
@@ -219,6 +228,7 @@ bool GridTriangleMeshShape::Candidates(const btVector3& lo, const btVector3& hi,
       }
     }
   }
+  count = found;
   return true;
 }
 

@@ -70,11 +70,14 @@ class GridTriangleMeshShape : public btBvhTriangleMeshShape {
   const unsigned char* indexBase_ = nullptr;
   int vertexStride_ = 0;
   int indexStride_ = 0;
-  // A leaf listed in a cell, with the first cell of its box (a query counts it there only).
+  // A leaf listed in a cell, with the first cell of its box (a query counts it there only) and a copy
+  // of its quantised box, so the test of a cell's leaves reads one array.
   struct Entry {
     int32_t node;
     uint16_t firstColumn;
     uint16_t firstRow;
+    unsigned short quantizedMin[3];
+    unsigned short quantizedMax[3];
   };
 
   btScalar originX_ = 0, originZ_ = 0, inverseCell_ = 0;
