@@ -9,6 +9,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <LinearMath/btAabbUtil2.h>
 
+#include <cstring>
 #include <new>
 
 namespace vk::engine {
@@ -125,8 +126,16 @@ void CompoundMeshAlgorithm::Test(const btCollisionObjectWrapper* body0Wrap, cons
   const int numChildren = m_childCollisionAlgorithms.size();
   if (numChildren == 0) return;
 
-  scratch.parts.resize(numChildren);
-  for (int i = 0; i < numChildren; ++i) scratch.parts[i].known = false;
+  // The parts of the last test hold while the compound and its pose are the same (to the bit).
+  const btTransform& pose = colObjWrap->getWorldTransform();
+  if (scratch.partsOf != compoundShape || scratch.partsRevision != compoundShape->getUpdateRevision() ||
+      scratch.parts.size() != numChildren || std::memcmp(&pose, &scratch.partsPose, sizeof pose) != 0) {
+    scratch.parts.resize(numChildren);
+    for (int i = 0; i < numChildren; ++i) scratch.parts[i].known = false;
+    scratch.partsOf = compoundShape;
+    scratch.partsRevision = compoundShape->getUpdateRevision();
+    scratch.partsPose = pose;
+  }
 
   PartTest test;
   test.compoundWrap = colObjWrap;

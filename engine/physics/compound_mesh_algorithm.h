@@ -24,11 +24,21 @@ class CompoundMeshAlgorithm : public btCompoundCollisionAlgorithm {
   // The test's working arrays, kept by the create function: the dispatcher's pool holds an algorithm
   // only as large as the largest of Bullet's own. A test inside a test (a compound part of a compound)
   // finds them busy and runs Bullet's own.
+  //
+  // The parts' poses and boxes also carry over from one test to the next within a step (the car meets
+  // several meshes, at one pose): they stay while the compound and its pose are those of the last test.
+  // Shapes change only between steps, where a new shape may take an old one's address, so the world
+  // calls Forget before each step.
   struct Scratch {
     bool busy = false;
     btNodeStack stack;
     btManifoldArray manifolds;
     btAlignedObjectArray<Part> parts;
+    const btCollisionShape* partsOf = nullptr;  // the compound the parts were worked out for
+    int partsRevision = 0;
+    btTransform partsPose = btTransform::getIdentity();
+
+    void Forget() { partsOf = nullptr; }
   };
 
   CompoundMeshAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,

@@ -543,6 +543,8 @@ void PhysicsWorld::PhysicsStep(float seconds) {
   }
   // Exactly one simulation step of the given length.
   aabbsCurrent_ = false;
+  bullet_->compoundMesh.scratch.Forget();
+  bullet_->meshCompound.scratch.Forget();
   bullet_->world.stepSimulation(seconds, 0, seconds);
   ++stepCount_;
   WriteBack();

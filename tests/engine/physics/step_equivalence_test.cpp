@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/box_mesh_algorithm.h"
@@ -64,12 +65,12 @@ struct Ground {
   }
 };
 
-// One world and what it simulates: the mesh (scaled), a car-like compound of a box and four spheres,
+// One world and what it simulates: the mesh (scaled, twice), a car-like compound of a box and four spheres,
 // a lone sphere and a body of one box thrown spinning, so that it lands on its edges and corners (a
 // compound's part meets the mesh box first, as the car's body does).
 class World {
  public:
-  World(Ground& ground, btVector3 meshScale, bool ours) : ours_(ours) {
+  World(Ground& ground, btVector3 meshScale, bool ours, bool withCrate) : ours_(ours) {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(&configuration_);
     if (ours) {
       dispatcher_->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE, &sphereMesh_);
@@ -92,6 +93,13 @@ class World {
     meshObject_.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     world_->addCollisionObject(&meshObject_, btBroadphaseProxy::StaticFilter,
                                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    // The same ground again a little lower and turned, so bodies meet two meshes in one step.
+    btTransform under(btQuaternion(btVector3(0, 1, 0), 0.3f), btVector3(0.7f, -0.12f, 0.4f));
+    secondMeshObject_.setWorldTransform(under);
+    secondMeshObject_.setCollisionShape(mesh_.get());
+    secondMeshObject_.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    world_->addCollisionObject(&secondMeshObject_, btBroadphaseProxy::StaticFilter,
+                               btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
 
     box_ = std::make_unique<btBoxShape>(btVector3(0.9f, 0.3f, 2.0f));
     wheel_ = std::make_unique<btSphereShape>(0.35f);
@@ -109,17 +117,22 @@ class World {
     ball_ = MakeBody(wheel_.get(), 20.0f, btVector3(-4.0f, 1.0f, 3.0f), btVector3(-2.0f, 0.0f, -3.0f), btVector3(0, 0, 0));
     crateShape_ = std::make_unique<btCompoundShape>();
     crateShape_->addChildShape(btTransform::getIdentity(), box_.get());
-    crate_ = MakeBody(crateShape_.get(), 300.0f, btVector3(4.0f, 2.0f, -4.0f), btVector3(-1.0f, 0.0f, 2.5f), btVector3(2.0f, 1.0f, 3.0f));
+    if (withCrate) {
+      crate_ = MakeBody(crateShape_.get(), 300.0f, btVector3(4.0f, 2.0f, -4.0f), btVector3(-1.0f, 0.0f, 2.5f), btVector3(2.0f, 1.0f, 3.0f));
+    }
   }
 
   ~World() {
     for (auto& body : bodies_) world_->removeRigidBody(body.get());
+    world_->removeCollisionObject(&secondMeshObject_);
     world_->removeCollisionObject(&meshObject_);
   }
 
   // Each world's own edge correction: Bullet's, or ours that skips the triangles it cannot change.
   void Step() {
     gContactAddedCallback = ours_ ? AdjustInternalEdgeContacts : SmoothEdges;
+    compoundMesh_.scratch.Forget();  // as the physics world does before each step
+    meshCompound_.scratch.Forget();
     world_->stepSimulation(0.02f, 0, 0.02f);
   }
 
@@ -176,6 +189,7 @@ class World {
   CompoundMeshAlgorithm::SwappedCreateFunc meshCompound_;
   std::unique_ptr<btScaledBvhTriangleMeshShape> mesh_;
   btCollisionObject meshObject_;
+  btCollisionObject secondMeshObject_;
   std::unique_ptr<btBoxShape> box_;
   std::unique_ptr<btSphereShape> wheel_;
   std::unique_ptr<btCompoundShape> compound_;
@@ -189,11 +203,13 @@ class World {
 TEST(StepEquivalenceTest, SpheresAndBoxesOnAMeshAndTheirSolverMatchBulletsOwnPathBitForBit) {
   gContactAddedCallback = SmoothEdges;
   Ground ground;
-  for (btVector3 scale : {btVector3(1, 1, 1), btVector3(1.5f, 0.8f, 1.2f)}) {
+  // Without the box body the car is the only compound: its parts carry over from mesh to mesh.
+  for (auto [scale, withCrate] : {std::pair{btVector3(1, 1, 1), true}, std::pair{btVector3(1.5f, 0.8f, 1.2f), true},
+                                  std::pair{btVector3(1, 1, 1), false}}) {
     SCOPED_TRACE("mesh scale " + std::to_string(scale.getX()) + ", " + std::to_string(scale.getY()) + ", " +
-                 std::to_string(scale.getZ()));
-    World bullets(ground, scale, false);
-    World ours(ground, scale, true);
+                 std::to_string(scale.getZ()) + (withCrate ? ", with the box body" : ""));
+    World bullets(ground, scale, false, withCrate);
+    World ours(ground, scale, true, withCrate);
     int touchingSteps = 0;
     for (int step = 0; step < 400; ++step) {
       bullets.Step();
