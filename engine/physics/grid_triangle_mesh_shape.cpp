@@ -167,9 +167,15 @@ void GridTriangleMeshShape::BuildGrid() {
     leaves_.assign(entries, Entry{0, 0, 0, {0, 0, 0}, {0, 0, 0}});
     std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
     // Leaves in ascending node order within each cell.
+    leafSlot_.assign(static_cast<size_t>(used), -1);
+    leafBounds_.clear();
+    leafBounds_.reserve(2 * leafNodes.size());
     for (int32_t n : leafNodes) {
       btVector3 a = tree_->unQuantize(nodes[n].m_quantizedAabbMin);
       btVector3 b = tree_->unQuantize(nodes[n].m_quantizedAabbMax);
+      leafSlot_[static_cast<size_t>(n)] = static_cast<int32_t>(leafBounds_.size() / 2);
+      leafBounds_.push_back(a);
+      leafBounds_.push_back(b);
       Entry entry{n, static_cast<uint16_t>(Column(a.getX())), static_cast<uint16_t>(Row(a.getZ())), {0, 0, 0}, {0, 0, 0}};
       for (int k = 0; k < 3; ++k) {
         entry.quantizedMin[k] = nodes[n].m_quantizedAabbMin[k];
@@ -185,6 +191,8 @@ void GridTriangleMeshShape::BuildGrid() {
   columns_ = rows_ = 0;
   cellStart_.clear();
   leaves_.clear();
+  leafSlot_.clear();
+  leafBounds_.clear();
 }
 
 // ------------------------------------------------------------------------------------------------- queries
@@ -328,10 +336,9 @@ void GridTriangleMeshShape::Raycast(btTriangleCallback* callback, const btVector
     self->performRaycast(callback, raySource, rayTarget);
     return;
   }
-  const QuantizedNodeArray& nodes = tree_->getQuantizedNodeArray();
   for (int i = 0; i < count; ++i) {
-    const btQuantizedBvhNode& node = nodes[found[i]];
-    btVector3 bounds[2] = {tree_->unQuantize(node.m_quantizedAabbMin), tree_->unQuantize(node.m_quantizedAabbMax)};
+    const btVector3* leafBounds = &leafBounds_[2 * static_cast<size_t>(leafSlot_[static_cast<size_t>(found[i])])];
+    btVector3 bounds[2] = {leafBounds[0], leafBounds[1]};
     bounds[0] -= noExtent;
     bounds[1] -= noExtent;
     btScalar param = 1.0;

@@ -85,6 +85,10 @@ class GridTriangleMeshShape : public btBvhTriangleMeshShape {
   int columns_ = 0, rows_ = 0;
   std::vector<uint32_t> cellStart_;  // columns_ * rows_ + 1 offsets into leaves_
   std::vector<Entry> leaves_;        // the leaves touching each cell, ascending by node
+  // Each leaf's quantised box as the ray test unquantises it, worked out once (a pure function of the
+  // tree): leafSlot_ maps a node to its pair in leafBounds_.
+  std::vector<int32_t> leafSlot_;
+  std::vector<btVector3> leafBounds_;
 };
 
 }  // namespace vk::engine
