@@ -11,8 +11,8 @@
 #include <LinearMath/btAabbUtil2.h>
 
 #include "engine/physics/grid_triangle_mesh_shape.h"
+#include "engine/physics/mesh_triangle_wrap.h"
 
-#include <new>
 
 namespace vk::engine {
 
@@ -75,52 +75,18 @@ struct BoxTriangles : btTriangleCallback {
     if (!NearPlane(triangle)) return;
 
     // The dispatcher's box-triangle algorithm, as Bullet runs it.
-    btTriangleShape shape(triangle[0], triangle[1], triangle[2]);
-    shape.setMargin(triangleMargin);
-    btCollisionObjectWrapper triangleWrap(meshWrap, &shape, meshWrap->getCollisionObject(), meshWrap->getWorldTransform(),
-                                          partId, triangleIndex);
+    MeshTriangleWrap triangleWrap(meshWrap, triangle, triangleMargin, partId, triangleIndex, resultOut);
     btCollisionAlgorithm* algorithm =
         resultOut->m_closestPointDistanceThreshold > 0
-            ? dispatcher->findAlgorithm(boxWrap, &triangleWrap, nullptr, BT_CLOSEST_POINT_ALGORITHMS)
-            : dispatcher->findAlgorithm(boxWrap, &triangleWrap, manifold, BT_CONTACT_POINT_ALGORITHMS);
-    const btCollisionObjectWrapper* saved = nullptr;
-    bool meshFirst = resultOut->getBody0Internal() == meshWrap->getCollisionObject();
-    if (meshFirst) {
-      saved = resultOut->getBody0Wrap();
-      resultOut->setBody0Wrap(&triangleWrap);
-      resultOut->setShapeIdentifiersA(partId, triangleIndex);
-    } else {
-      saved = resultOut->getBody1Wrap();
-      resultOut->setBody1Wrap(&triangleWrap);
-      resultOut->setShapeIdentifiersB(partId, triangleIndex);
-    }
-    algorithm->processCollision(boxWrap, &triangleWrap, *dispatchInfo, resultOut);
-    if (resultOut->getBody0Internal() == meshWrap->getCollisionObject()) {
-      resultOut->setBody0Wrap(saved);
-    } else {
-      resultOut->setBody1Wrap(saved);
-    }
+            ? dispatcher->findAlgorithm(boxWrap, triangleWrap.Wrap(), nullptr, BT_CLOSEST_POINT_ALGORITHMS)
+            : dispatcher->findAlgorithm(boxWrap, triangleWrap.Wrap(), manifold, BT_CONTACT_POINT_ALGORITHMS);
+    algorithm->processCollision(boxWrap, triangleWrap.Wrap(), *dispatchInfo, resultOut);
     algorithm->~btCollisionAlgorithm();
     dispatcher->freeCollisionAlgorithm(algorithm);
   }
 };
 
 }  // namespace
-
-BoxMeshAlgorithm::BoxMeshAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
-                                   const btCollisionObjectWrapper* body1)
-    : btActivatingCollisionAlgorithm(ci, body0, body1) {
-  // The manifold from the dispatcher's pool, box first, as Bullet's algorithm makes it.
-  manifold_ = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
-  m_dispatcher->clearManifold(manifold_);
-}
-
-BoxMeshAlgorithm::~BoxMeshAlgorithm() {
-  m_dispatcher->clearManifold(manifold_);
-  m_dispatcher->releaseManifold(manifold_);
-}
-
-void BoxMeshAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) { manifolds.push_back(manifold_); }
 
 void BoxMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                                         const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) {
@@ -163,13 +129,6 @@ void BoxMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0, c
     concave->processAllTriangles(&triangles, triangles.aabbMin, triangles.aabbMax);
   }
   resultOut->refreshContactPoints();
-}
-
-btCollisionAlgorithm* BoxMeshAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
-                                                                             const btCollisionObjectWrapper* body0,
-                                                                             const btCollisionObjectWrapper* body1) {
-  void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(BoxMeshAlgorithm));
-  return new (memory) BoxMeshAlgorithm(ci, body0, body1);
 }
 
 }  // namespace vk::engine

@@ -9,36 +9,18 @@
 // the same to the last bit. A scaled mesh's triangles come straight from its grid, scaled here as
 // Bullet's callback in between scales them. Internal to the physics world (Bullet types).
 
-#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
-#include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
-
-class btPersistentManifold;
+#include "engine/physics/mesh_pair_algorithm.h"
 
 namespace vk::engine {
 
-class BoxMeshAlgorithm : public btActivatingCollisionAlgorithm {
+class BoxMeshAlgorithm : public MeshPairAlgorithm {
  public:
-  // body0 is the box, body1 the mesh, as the dispatcher's table for that order of shapes has them.
-  BoxMeshAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
-                   const btCollisionObjectWrapper* body1);
-  ~BoxMeshAlgorithm() override;
+  using MeshPairAlgorithm::MeshPairAlgorithm;
 
   void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                         const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) override;
-  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
-                                 btManifoldResult*) override {
-    return btScalar(1.);  // asked only by continuous dispatch; the world dispatches discretely
-  }
-  void getAllContactManifolds(btManifoldArray& manifolds) override;
 
-  struct CreateFunc : btCollisionAlgorithmCreateFunc {
-    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
-                                                   const btCollisionObjectWrapper* body0,
-                                                   const btCollisionObjectWrapper* body1) override;
-  };
-
- private:
-  btPersistentManifold* manifold_;
+  using CreateFunc = CreateFuncOf<BoxMeshAlgorithm>;
 };
 
 }  // namespace vk::engine

@@ -11,8 +11,8 @@
 #include <LinearMath/btAabbUtil2.h>
 
 #include "engine/physics/grid_triangle_mesh_shape.h"
+#include "engine/physics/mesh_triangle_wrap.h"
 
-#include <new>
 
 namespace vk::engine {
 
@@ -169,78 +169,26 @@ struct SphereTriangles : btTriangleCallback {
     if (!SphereTriangleContact(triangle, sphereInMesh, radius, threshold, point, normal, depth)) return;
     if (!NearPlane(triangle)) return;
 
-    btTriangleShape shape(triangle[0], triangle[1], triangle[2]);
-    shape.setMargin(triangleMargin);
-    btCollisionObjectWrapper triangleWrap(meshWrap, &shape, meshWrap->getCollisionObject(), meshWrap->getWorldTransform(),
-                                          partId, triangleIndex);
-    const btCollisionObjectWrapper* saved = nullptr;
-    bool meshFirst = resultOut->getBody0Internal() == meshWrap->getCollisionObject();
-    if (meshFirst) {
-      saved = resultOut->getBody0Wrap();
-      resultOut->setBody0Wrap(&triangleWrap);
-      resultOut->setShapeIdentifiersA(partId, triangleIndex);
-    } else {
-      saved = resultOut->getBody1Wrap();
-      resultOut->setBody1Wrap(&triangleWrap);
-      resultOut->setShapeIdentifiersB(partId, triangleIndex);
-    }
+    MeshTriangleWrap triangleWrap(meshWrap, triangle, triangleMargin, partId, triangleIndex, resultOut);
     // The sphere-triangle algorithm on the shared manifold (it owns none, so it does not refresh).
     resultOut->setPersistentManifold(manifold);
     const btTransform& transformB = meshWrap->getWorldTransform();
     resultOut->addContactPoint(transformB.getBasis() * normal, transformB * point, depth);
-    if (meshFirst) {
-      resultOut->setBody0Wrap(saved);
-    } else {
-      resultOut->setBody1Wrap(saved);
-    }
   }
 
   // A closest-point query: the dispatcher's own algorithm, as Bullet runs it.
   void ClosestPoints(btVector3* triangle, int partId, int triangleIndex) {
     if (!NearPlane(triangle)) return;
-    btTriangleShape shape(triangle[0], triangle[1], triangle[2]);
-    shape.setMargin(triangleMargin);
-    btCollisionObjectWrapper triangleWrap(meshWrap, &shape, meshWrap->getCollisionObject(), meshWrap->getWorldTransform(),
-                                          partId, triangleIndex);
-    const btCollisionObjectWrapper* saved = nullptr;
-    bool meshFirst = resultOut->getBody0Internal() == meshWrap->getCollisionObject();
-    if (meshFirst) {
-      saved = resultOut->getBody0Wrap();
-      resultOut->setBody0Wrap(&triangleWrap);
-      resultOut->setShapeIdentifiersA(partId, triangleIndex);
-    } else {
-      saved = resultOut->getBody1Wrap();
-      resultOut->setBody1Wrap(&triangleWrap);
-      resultOut->setShapeIdentifiersB(partId, triangleIndex);
-    }
-    btCollisionAlgorithm* algorithm = dispatcher->findAlgorithm(sphereWrap, &triangleWrap, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
-    algorithm->processCollision(sphereWrap, &triangleWrap, *dispatchInfo, resultOut);
+    MeshTriangleWrap triangleWrap(meshWrap, triangle, triangleMargin, partId, triangleIndex, resultOut);
+    btCollisionAlgorithm* algorithm =
+        dispatcher->findAlgorithm(sphereWrap, triangleWrap.Wrap(), nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+    algorithm->processCollision(sphereWrap, triangleWrap.Wrap(), *dispatchInfo, resultOut);
     algorithm->~btCollisionAlgorithm();
     dispatcher->freeCollisionAlgorithm(algorithm);
-    if (meshFirst) {
-      resultOut->setBody0Wrap(saved);
-    } else {
-      resultOut->setBody1Wrap(saved);
-    }
   }
 };
 
 }  // namespace
-
-SphereMeshAlgorithm::SphereMeshAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
-                                         const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1)
-    : btActivatingCollisionAlgorithm(ci, body0, body1) {
-  // The manifold from the dispatcher's pool, sphere first, as Bullet's algorithm makes it.
-  manifold_ = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
-  m_dispatcher->clearManifold(manifold_);
-}
-
-SphereMeshAlgorithm::~SphereMeshAlgorithm() {
-  m_dispatcher->clearManifold(manifold_);
-  m_dispatcher->releaseManifold(manifold_);
-}
-
-void SphereMeshAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) { manifolds.push_back(manifold_); }
 
 void SphereMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                                            const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) {
@@ -282,13 +230,6 @@ void SphereMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0
     concave->processAllTriangles(&triangles, triangles.aabbMin, triangles.aabbMax);
   }
   resultOut->refreshContactPoints();
-}
-
-btCollisionAlgorithm* SphereMeshAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
-                                                                                const btCollisionObjectWrapper* body0,
-                                                                                const btCollisionObjectWrapper* body1) {
-  void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(SphereMeshAlgorithm));
-  return new (memory) SphereMeshAlgorithm(ci, body0, body1);
 }
 
 }  // namespace vk::engine
