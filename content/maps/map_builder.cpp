@@ -499,15 +499,23 @@ MeshBuffer Backdrop(const MapRecipe& r, uint64_t seed) {
 
 }  // namespace
 
+namespace {
+
+// The height drawn at (u, v) within a grid cell whose corners are a (0, 0), b (1, 0), c (0, 1) and
+// d (1, 1): the quad a c d b is drawn as the triangles a c d and a d b.
+float CellHeight(float a, float b, float c, float d, float u, float v) {
+  if (v > u) return a + (d - c) * u + (c - a) * v;
+  return a + (b - a) * u + (d - b) * v;
+}
+
+}  // namespace
+
 float MapContent::DrawnGround(const TerrainField& field, float x, float z) {
   const float fx = std::floor(x / cell), fz = std::floor(z / cell);
   const float u = x / cell - fx, v = z / cell - fz;
   const float x0 = fx * cell, z0 = fz * cell;
-  const float a = field.Ground(x0, z0), b = field.Ground(x0 + cell, z0);
-  const float c = field.Ground(x0, z0 + cell), d = field.Ground(x0 + cell, z0 + cell);
-  // The quad a c d b is drawn as the triangles a c d and a d b.
-  if (v > u) return a + (d - c) * u + (c - a) * v;
-  return a + (b - a) * u + (d - b) * v;
+  return CellHeight(field.Ground(x0, z0), field.Ground(x0 + cell, z0), field.Ground(x0, z0 + cell),
+                    field.Ground(x0 + cell, z0 + cell), u, v);
 }
 
 MapContent MapContent::Build(const MapRecipe& recipe, const RoadDesign& road, const TerrainField& field) {
@@ -616,9 +624,7 @@ MapContent MapContent::Build(const MapRecipe& recipe, const RoadDesign& road, co
         if (ix < 0 || iz < 0 || ix >= cells || iz >= cells) return DrawnGround(field, gx, gz);
         const float u = (gx - x0) / cell - static_cast<float>(ix), v = (gz - z0) / cell - static_cast<float>(iz);
         auto h = [&g, cells](int cx, int cz) { return g.heights[static_cast<size_t>(cz * (cells + 1) + cx)]; };
-        const float a = h(ix, iz), b = h(ix + 1, iz), c = h(ix, iz + 1), d = h(ix + 1, iz + 1);
-        if (v > u) return a + (d - c) * u + (c - a) * v;
-        return a + (b - a) * u + (d - b) * v;
+        return CellHeight(h(ix, iz), h(ix + 1, iz), h(ix, iz + 1), h(ix + 1, iz + 1), u, v);
       };
       const float spacing = land.plants == LandLook::Plants::Shrub || land.plants == LandLook::Plants::Desert ? 7.0f : 7.5f;
       for (float pz = z0 + spacing * 0.5f; pz < z0 + tileSize; pz += spacing) {
