@@ -275,6 +275,8 @@ void PhysicsWorld::Remove(Collider& collider) {
   pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), refers), pairs_.end());
   previousPairs_.erase(std::remove_if(previousPairs_.begin(), previousPairs_.end(), refers), previousPairs_.end());
   if (collider.object_) {
+    // The index points at the object's broadphase entry, which goes with it.
+    sceneryIndex_.Invalidate();
     bullet_->world.removeCollisionObject(collider.object_.get());
     collider.object_.reset();
   }

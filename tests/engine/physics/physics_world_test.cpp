@@ -412,6 +412,45 @@ TEST_F(PhysicsTest, DestroyedColliderLeavesTheWorld) {
   EXPECT_FALSE(world.Raycast({0, 2, 0}, {0, -1, 0}, 5.0f));
 }
 
+// Enough scenery that short rays go through the world's index of it: whatever happens to scenery a ray
+// hit, rays must then answer as if asked afresh.
+TEST_F(PhysicsTest, RaysForgetSceneryThatLeftMovedOrStoppedCounting) {
+  for (int i = 0; i < 30; ++i) {
+    GameObject& far = GameObject::Create("Far");
+    far.AddComponent<BoxCollider>(Vector3(2, 2, 2));
+    far.transform().SetPosition({200.0f + 5.0f * static_cast<float>(i), 0, 200});
+  }
+  const int32_t exceptCar = ~(1 << 10);
+  struct Case {
+    const char* what;
+    std::function<void(GameObject& floor, GameObject& holder)> change;
+  };
+  const Case cases[] = {
+      {"destroyed", [](GameObject& o, GameObject&) { Destroy(o); }},
+      {"disabled", [](GameObject& o, GameObject&) { o.GetComponent<BoxCollider>()->SetEnabled(false); }},
+      {"moved away", [](GameObject& o, GameObject&) { o.transform().SetPosition({0, -20, 0}); }},
+      {"its parent moved away", [](GameObject&, GameObject& h) { h.transform().SetPosition({0, -20, 0}); }},
+      {"on the masked layer", [](GameObject& o, GameObject&) { o.SetLayer(10); }},
+      {"a trigger now", [](GameObject& o, GameObject&) { o.GetComponent<BoxCollider>()->SetIsTrigger(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject& holder = GameObject::Create("Holder");
+    GameObject& floor = Floor();
+    floor.transform().SetParent(&holder.transform());
+    runtime.Frame(0.02f);
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast({1, 2, 1}, {0, -1, 0}, hit, 5.0f, exceptCar));
+    ASSERT_TRUE(world.Raycast({1, 2, 1}, {0, -1, 0}, 5.0f, exceptCar));
+    ASSERT_TRUE(world.Raycast({-1, 2, -1}, {0, -1, 0}, 5.0f, exceptCar));
+    c.change(floor, holder);
+    runtime.Frame(0.02f);
+    EXPECT_FALSE(world.Raycast({1, 2, 1}, {0, -1, 0}, 5.0f, exceptCar));
+    EXPECT_FALSE(world.Raycast({1, 2, 1}, {0, -1, 0}, hit, 5.0f, exceptCar));
+    Destroy(holder);
+  }
+}
+
 }  // namespace
 }  // namespace vk::engine
 
