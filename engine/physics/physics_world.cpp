@@ -279,6 +279,7 @@ void PhysicsWorld::Remove(Collider& collider) {
     sceneryIndex_.Invalidate();
     bullet_->world.removeCollisionObject(collider.object_.get());
     collider.object_.reset();
+    collider.transform().Unwatch();
   }
   if (RigidBody* body = collider.attachedBody_) {
     // The body's compound points at this shape: take the body out of Bullet until it is rebuilt.
@@ -350,6 +351,7 @@ void PhysicsWorld::Rebuild(Collider& collider) {
   if (collider.object_) {
     bullet_->world.removeCollisionObject(collider.object_.get());
     collider.object_.reset();
+    collider.transform().Unwatch();
   }
   if (collider.attachedBody_ != nullptr && collider.attachedBody_ != body) {
     Erase(collider.attachedBody_->colliders_, &collider);
@@ -368,6 +370,8 @@ void PhysicsWorld::Rebuild(Collider& collider) {
   collider.syncedRotation_ = collider.ShapeWorldRotation();
   collider.RecordChain();
   collider.object_ = BulletPtr<btCollisionObject>(new btCollisionObject());
+  // Watched while it has an object here: Sync asks the colliders only after a watched move.
+  collider.transform().Watch();
   collider.object_->setCollisionShape(collider.shape_.get());
   collider.object_->setWorldTransform(MakeTransform(collider.syncedPosition_, collider.syncedRotation_));
   collider.object_->setUserPointer(&collider);
@@ -459,6 +463,7 @@ void PhysicsWorld::Rebuild(RigidBody& body) {
 void PhysicsWorld::SyncTransforms() { Sync(true); }
 
 void PhysicsWorld::Sync(bool colliders) {
+  const bool rebuilt = structureDirty_;
   if (structureDirty_) {
     colliders = true;
     structureDirty_ = false;
@@ -493,6 +498,9 @@ void PhysicsWorld::Sync(bool colliders) {
     b->syncedRotation_ = q;
     aabbsCurrent_ = false;
   }
+  // Every scenery object's transform is watched: with no watched change since the last walk, every
+  // chain is as recorded and the walk would find nothing.
+  if (colliders && !rebuilt && Transform::WatchedChanges() == walkedChanges_) colliders = false;
   for (Collider* c : colliders_) {
     if (!colliders) break;
     if (!c->object_ || c->ChainUnchanged()) continue;
@@ -507,6 +515,7 @@ void PhysicsWorld::Sync(bool colliders) {
     sceneryIndex_.Invalidate();
     aabbsCurrent_ = false;
   }
+  if (colliders) walkedChanges_ = Transform::WatchedChanges();
   // The boxes of moving objects, in Bullet's own order (as its update would), for the ray casts before
   // the next step. Static boxes are current already: they are set whenever one of them moves, and a
   // second update with nothing moved since the first would set every box to what it holds.

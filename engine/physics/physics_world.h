@@ -110,6 +110,7 @@ class PhysicsWorld : public IFrameSystem {
   int64_t stepCount_ = 0;
   int64_t syncedFrame_ = -1;
   int64_t syncedStep_ = -1;
+  uint64_t walkedChanges_ = ~uint64_t{0};  // Transform::WatchedChanges() at the last walk of the colliders
   bool structureDirty_ = true;
   bool aabbsCurrent_ = false;  // Bullet's boxes match every pose since the last sync
 };

@@ -15,6 +15,7 @@ void Transform::Changed() { Restamp(++lastStamp_); }
 
 void Transform::Restamp(uint64_t stamp) {
   stamp_ = stamp;
+  if (watchers_ != 0) ++watchedChanges_;
   for (const auto& child : gameObject_->children_) child->transform_.Restamp(stamp);
 }
 

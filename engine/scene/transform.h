@@ -39,6 +39,13 @@ class Transform {
   // recorded stamp that still matches means the world pose is exactly what it was.
   uint64_t ChangeStamp() const { return stamp_; }
 
+  // A transform is watched while someone (the physics world, for static colliders) needs to know
+  // when its world pose may change: WatchedChanges() then grows with every new stamp it takes. While
+  // that count holds, no watched transform has a new stamp, so whoever watches need not ask them.
+  void Watch() { ++watchers_; }
+  void Unwatch() { --watchers_; }
+  static uint64_t WatchedChanges() { return watchedChanges_; }
+
   Vector3 Position() const;
   void SetPosition(Vector3 world);
   Quaternion Rotation() const;
@@ -94,12 +101,14 @@ class Transform {
   void Restamp(uint64_t stamp);
 
   static inline uint64_t lastStamp_ = 0;
+  static inline uint64_t watchedChanges_ = 0;
 
   GameObject* gameObject_;
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::One();
   uint64_t stamp_ = ++lastStamp_;
+  uint32_t watchers_ = 0;
   // The world values as last derived, valid while their stamp is the transform's.
   mutable uint64_t positionStamp_ = 0;
   mutable uint64_t rotationStamp_ = 0;

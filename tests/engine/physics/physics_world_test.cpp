@@ -451,6 +451,21 @@ TEST_F(PhysicsTest, RaysForgetSceneryThatLeftMovedOrStoppedCounting) {
   }
 }
 
+// Two colliders on one object: the world must still hear of the object's moves once one of them goes.
+TEST_F(PhysicsTest, SceneryStillMovesWithItsObjectAfterASecondColliderLeaves) {
+  GameObject& floor = Floor();
+  BoxCollider& second = floor.AddComponent<BoxCollider>(Vector3(1, 1, 1));
+  second.SetCenter({30, 0, 0});
+  runtime.Frame(0.02f);
+  Destroy(second);
+  runtime.Frame(0.02f);
+  floor.transform().SetPosition({0, -3.5f, 0});
+  runtime.Frame(0.02f);
+  RaycastHit hit;
+  ASSERT_TRUE(world.Raycast({1, 2, 1}, {0, -1, 0}, hit, 10.0f));
+  EXPECT_NEAR(hit.distance, 5.0f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace vk::engine
 

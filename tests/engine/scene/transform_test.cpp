@@ -87,7 +87,7 @@ TEST_F(TransformTest, LookAtAndRotateTurnTheForwardAxis) {
 }
 
 // World values are kept between questions: every way a chain can move must show in the answers of the
-// objects below it, and in their change stamps.
+// objects below it, in their change stamps and, for a watched object, in the count of watched changes.
 TEST_F(TransformTest, KeptWorldValuesFollowEveryChangeUpTheChain) {
   GameObject& root = GameObject::Create("Root");
   GameObject& middle = GameObject::Create("Middle", &root.transform());
@@ -96,6 +96,7 @@ TEST_F(TransformTest, KeptWorldValuesFollowEveryChangeUpTheChain) {
   GameObject& other = GameObject::Create("Other");
   other.transform().SetPosition({0, 100, 0});
   Transform& t = leaf.transform();
+  t.Watch();
 
   struct Move {
     const char* what;
@@ -116,17 +117,31 @@ TEST_F(TransformTest, KeptWorldValuesFollowEveryChangeUpTheChain) {
     SCOPED_TRACE(move.what);
     ExpectNear(t.Position(), t.Position());  // asked twice: the second answer is the kept one
     uint64_t before = t.ChangeStamp();
+    uint64_t watched = Transform::WatchedChanges();
     move.apply();
     EXPECT_NE(t.ChangeStamp(), before);
+    EXPECT_GT(Transform::WatchedChanges(), watched);
     ExpectNear(t.Position(), move.position);
     ExpectNear(t.Forward(), middle.transform().Rotation() * Vector3::Forward());
   }
 
   // Setting what a transform already holds moves nothing, and neither does moving a stranger.
   uint64_t stamp = t.ChangeStamp();
+  uint64_t watched = Transform::WatchedChanges();
   middle.transform().SetLocalPosition(middle.transform().LocalPosition());
   root.transform().SetPosition({50, 0, 0});
   EXPECT_EQ(t.ChangeStamp(), stamp);
+  EXPECT_EQ(Transform::WatchedChanges(), watched);
+  // Watched twice, unwatched once: still watched; then no longer.
+  const Vector3 kept = middle.transform().LocalPosition();
+  t.Watch();
+  t.Unwatch();
+  middle.transform().SetLocalPosition(kept + Vector3(0, 1, 0));
+  EXPECT_GT(Transform::WatchedChanges(), watched);
+  t.Unwatch();
+  watched = Transform::WatchedChanges();
+  middle.transform().SetLocalPosition(kept);
+  EXPECT_EQ(Transform::WatchedChanges(), watched);
 
   // A copy placed under a parent answers from its new place, not from where the original was asked.
   GameObject& copy = Instantiate(middle, &root.transform());
