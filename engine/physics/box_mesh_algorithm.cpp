@@ -45,12 +45,29 @@ struct BoxTriangles : btTriangleCallback {
 
   // Bullet's early out: false when the box lies wholly on one side of the triangle's plane, beyond
   // the threshold.
+  //
+  // The far side's supporting corner is the near side's mirrored through the centre unless a component
+  // of the direction is zero or NaN (the supporting vertex takes the same half for both), and every term of
+  // its test is then a negation of one of the near side's (exact in floating point): it is read from them.
   bool NearPlane(const btVector3* triangle) const {
-    const btVector3 v0 = meshWrap->getWorldTransform() * triangle[0];
-    const btVector3 v1 = meshWrap->getWorldTransform() * triangle[1];
-    const btVector3 v2 = meshWrap->getWorldTransform() * triangle[2];
+    const btTransform& meshPose = meshWrap->getWorldTransform();
+    const btVector3 v0 = meshPose * triangle[0];
+    const btVector3 v1 = meshPose * triangle[1];
+    const btVector3 v2 = meshPose * triangle[2];
     btVector3 normal = (v1 - v0).cross(v2 - v0);
     normal.normalize();
+    const btVector3 direction = boxBasisInverse * normal;
+    auto nonZero = [](btScalar v) { return v < 0 || v > 0; };  // and not NaN
+    if (nonZero(direction.x()) && nonZero(direction.y()) && nonZero(direction.z())) {
+      const btTransform& boxPose = boxWrap->getWorldTransform();
+      const btVector3 localPt = Support(direction);
+      // The corner's offset from the centre, as the pose's product forms it before the origin.
+      const btVector3 offset = localPt.dot3(boxPose.getBasis()[0], boxPose.getBasis()[1], boxPose.getBasis()[2]);
+      const btScalar distTr = normal.dot(v0);
+      if (distTr - normal.dot(offset + boxPose.getOrigin()) > threshold) return false;
+      // The far side: -normal, -corner, -offset; (-distTr) - (-(normal . (origin - offset))).
+      return !(normal.dot(boxPose.getOrigin() - offset) - distTr > threshold);
+    }
     for (int side = 0; side < 2; ++side) {
       if (side == 1) normal *= -1;
       btVector3 localPt = Support(boxBasisInverse * normal);

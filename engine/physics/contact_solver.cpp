@@ -1,5 +1,6 @@
 #include "engine/physics/contact_solver.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <LinearMath/btMinMax.h>
 
 namespace vk::engine {
@@ -85,6 +86,19 @@ ContactSolver::ContactSolver()
   m_tmpConstraintSizesPool.reserve(64);
   contactRows_.reserve(512);
   frictionRows_.reserve(1024);
+}
+
+void ContactSolver::convertContacts(btPersistentManifold** manifolds, int numManifolds, const btContactSolverInfo& info) {
+  for (int i = 0; i < numManifolds; ++i) {
+    btPersistentManifold* manifold = manifolds[i];
+    if (manifold->getNumContacts() > 0) {
+      convertContact(manifold, info);
+      continue;
+    }
+    // The solver bodies come into being in the same order as Bullet's conversion makes them.
+    getOrInitSolverBody(*const_cast<btCollisionObject*>(manifold->getBody0()), info.m_timeStep);
+    getOrInitSolverBody(*const_cast<btCollisionObject*>(manifold->getBody1()), info.m_timeStep);
+  }
 }
 
 btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,

@@ -36,6 +36,9 @@ class ContactSolver : public btSequentialImpulseConstraintSolver {
   };
 
  protected:
+  // A manifold without points only makes sure its bodies have solver bodies (the first thing Bullet's
+  // conversion does, and all it does for such a manifold); the rest of the conversion is skipped.
+  void convertContacts(btPersistentManifold** manifolds, int numManifolds, const btContactSolverInfo& info) override;
   btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
                                 btPersistentManifold** manifolds, int numManifolds, btTypedConstraint** constraints,
                                 int numConstraints, const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;

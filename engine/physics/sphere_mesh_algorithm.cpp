@@ -117,7 +117,8 @@ struct SphereTriangles : btTriangleCallback {
   btDispatcher* dispatcher;
   btScalar triangleMargin;
   btVector3 aabbMin, aabbMax;
-  btMatrix3x3 sphereBasisInverse;  // the same for every triangle: computed once
+  btMatrix3x3 sphereBasisInverse;  // the same for every triangle: computed once, when a triangle first needs it
+  bool basisInverseKnown = false;
   btVector3 sphereInMesh;          // the sphere's centre in the mesh's space, as the detector takes it
   btScalar radius;
   btScalar threshold;  // the manifold's breaking threshold plus the closest-point distance
@@ -128,12 +129,37 @@ struct SphereTriangles : btTriangleCallback {
 
   // Bullet's early out: false when the sphere lies wholly on one side of the triangle's plane, beyond
   // the threshold (btSphereShape's supporting vertex written out).
-  bool NearPlane(const btVector3* triangle) const {
-    const btVector3 v0 = meshWrap->getWorldTransform() * triangle[0];
-    const btVector3 v1 = meshWrap->getWorldTransform() * triangle[1];
-    const btVector3 v2 = meshWrap->getWorldTransform() * triangle[2];
+  //
+  // The far side's supporting point is the near side's mirrored through the centre, and every term of
+  // its test is a negation of one of the near side's (exact in floating point): it is read from them.
+  // A degenerate direction is the one case where the sides differ, so it takes Bullet's steps.
+  bool NearPlane(const btVector3* triangle) {
+    const btTransform& meshPose = meshWrap->getWorldTransform();
+    const btVector3 v0 = meshPose * triangle[0];
+    const btVector3 v1 = meshPose * triangle[1];
+    const btVector3 v2 = meshPose * triangle[2];
     btVector3 normal = (v1 - v0).cross(v2 - v0);
     normal.normalize();
+    if (!basisInverseKnown) {
+      sphereBasisInverse = sphereWrap->getWorldTransform().getBasis().inverse();
+      basisInverseKnown = true;
+    }
+    const btTransform& spherePose = sphereWrap->getWorldTransform();
+    btVector3 direction = sphereBasisInverse * normal;
+    if (direction.length2() < SIMD_EPSILON * SIMD_EPSILON) return NearPlaneBothSides(normal, v0);
+    direction.normalize();
+    btVector3 localPt(0, 0, 0);
+    localPt += radius * direction;
+    // The supporting point's offset from the centre, as the pose's product forms it before the origin.
+    const btVector3 offset = localPt.dot3(spherePose.getBasis()[0], spherePose.getBasis()[1], spherePose.getBasis()[2]);
+    const btScalar distTr = normal.dot(v0);
+    if (distTr - normal.dot(offset + spherePose.getOrigin()) > threshold) return false;
+    // The far side: -normal, -direction, -offset; (-distTr) - (-(normal . (origin - offset))).
+    return !(normal.dot(spherePose.getOrigin() - offset) - distTr > threshold);
+  }
+
+  // Bullet's early out, both sides in full.
+  bool NearPlaneBothSides(btVector3 normal, const btVector3& v0) const {
     for (int side = 0; side < 2; ++side) {
       if (side == 1) normal *= -1;
       btVector3 direction = sphereBasisInverse * normal;
@@ -204,16 +230,23 @@ void SphereMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0
   triangles.manifold = manifold_;
   triangles.dispatcher = m_dispatcher;
   triangles.triangleMargin = concave->getMargin();
-  triangles.sphereBasisInverse = sphereWrap->getWorldTransform().getBasis().inverse();
-  // The detector's view: the sphere in the triangle's frame (the mesh's), the same for every triangle.
-  triangles.sphereInMesh = meshWrap->getWorldTransform().inverseTimes(sphereWrap->getWorldTransform()).getOrigin();
-  triangles.radius = static_cast<const btSphereShape*>(sphereWrap->getCollisionShape())->getRadius();
+  const btTransform& meshPose = meshWrap->getWorldTransform();
+  const btTransform& spherePose = sphereWrap->getWorldTransform();
+  // The detector's view: the sphere in the triangle's frame (the mesh's), the same for every triangle
+  // (the origin of meshPose.inverseTimes(spherePose), without the rotation nothing reads).
+  triangles.sphereInMesh = (spherePose.getOrigin() - meshPose.getOrigin()) * meshPose.getBasis();
+  const auto* sphere = static_cast<const btSphereShape*>(sphereWrap->getCollisionShape());
+  triangles.radius = sphere->getRadius();
   triangles.threshold = manifold_->getContactBreakingThreshold() + resultOut->m_closestPointDistanceThreshold;
 
   resultOut->setPersistentManifold(manifold_);
-  // The sphere's box in the mesh's space, grown by the triangles' margin.
-  btTransform sphereInMesh = meshWrap->getWorldTransform().inverse() * sphereWrap->getWorldTransform();
-  sphereWrap->getCollisionShape()->getAabb(sphereInMesh, triangles.aabbMin, triangles.aabbMax);
+  // The sphere's box in the mesh's space, grown by the triangles' margin: btSphereShape::getAabb of
+  // (meshPose.inverse() * spherePose), whose centre is all it reads.
+  const btVector3 center = meshPose.inverse() * spherePose.getOrigin();
+  const btScalar margin = sphere->getMargin();
+  const btVector3 extent(margin, margin, margin);
+  triangles.aabbMin = center - extent;
+  triangles.aabbMax = center + extent;
   btScalar extraMargin = triangles.triangleMargin + resultOut->m_closestPointDistanceThreshold;
   btVector3 extra(extraMargin, extraMargin, extraMargin);
   triangles.aabbMax += extra;
