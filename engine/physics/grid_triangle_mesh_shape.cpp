@@ -185,6 +185,15 @@ void GridTriangleMeshShape::BuildGrid() {
         for (int c = entry.firstColumn; c <= Column(b.getX()); ++c) leaves_[fill[static_cast<size_t>(r) * columns_ + c]++] = entry;
       }
     }
+    triangleLeaf_.clear();
+    if (vertexBase_ != nullptr) {
+      for (int32_t n : leafNodes) {
+        if (nodes[n].getPartId() != 0 || nodes[n].getTriangleIndex() < 0) continue;
+        size_t t = static_cast<size_t>(nodes[n].getTriangleIndex());
+        if (t >= triangleLeaf_.size()) triangleLeaf_.resize(t + 1, -1);
+        triangleLeaf_[t] = n;
+      }
+    }
     return;
   }
   // Too many large or long leaves for any grid: the tree walk stays.
@@ -193,6 +202,7 @@ void GridTriangleMeshShape::BuildGrid() {
   leaves_.clear();
   leafSlot_.clear();
   leafBounds_.clear();
+  triangleLeaf_.clear();
 }
 
 // ------------------------------------------------------------------------------------------------- queries
@@ -240,18 +250,22 @@ bool GridTriangleMeshShape::Candidates(const btVector3& lo, const btVector3& hi,
   return true;
 }
 
+void GridTriangleMeshShape::Corners(int triangle, btVector3 corners[3]) const {
+  const unsigned int* gfxbase = reinterpret_cast<const unsigned int*>(indexBase_ + triangle * indexStride_);
+  const btVector3& meshScaling = m_meshInterface->getScaling();
+  for (int j = 2; j >= 0; j--) {
+    const float* v = reinterpret_cast<const float*>(vertexBase_ + static_cast<int>(gfxbase[j]) * vertexStride_);
+    corners[j] = btVector3(v[0] * meshScaling.getX(), v[1] * meshScaling.getY(), v[2] * meshScaling.getZ());
+  }
+}
+
 void GridTriangleMeshShape::ReportLeaf(btTriangleCallback* callback, int nodeIndex) const {
   const btQuantizedBvhNode& node = tree_->getQuantizedNodeArray()[nodeIndex];
   int part = node.getPartId();
   int triangle = node.getTriangleIndex();
   if (vertexBase_ != nullptr) {
-    const unsigned int* gfxbase = reinterpret_cast<const unsigned int*>(indexBase_ + triangle * indexStride_);
-    const btVector3& meshScaling = m_meshInterface->getScaling();
     btVector3 corners[3];
-    for (int j = 2; j >= 0; j--) {
-      const float* v = reinterpret_cast<const float*>(vertexBase_ + static_cast<int>(gfxbase[j]) * vertexStride_);
-      corners[j] = btVector3(v[0] * meshScaling.getX(), v[1] * meshScaling.getY(), v[2] * meshScaling.getZ());
-    }
+    Corners(triangle, corners);
     callback->processTriangle(corners, part, triangle);
     return;
   }
@@ -304,6 +318,37 @@ bool GridTriangleMeshShape::MayTouch(const btVector3& aabbMin, const btVector3& 
   return !Candidates(aabbMin, aabbMax, qMin, qMax, found, count) || count > 0;
 }
 
+void GridTriangleMeshShape::SetUpRay(const btVector3& raySource, const btVector3& rayTarget, Ray& ray) const {
+  // The tree's own ray set-up: a unit direction, its inverse and signs, and the box of the ray.
+  btVector3 rayDirection = rayTarget - raySource;
+  rayDirection.safeNormalize();
+  ray.lambdaMax = rayDirection.dot(rayTarget - raySource);
+  for (int i = 0; i < 3; ++i) {
+    rayDirection[i] = rayDirection[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDirection[i];
+  }
+  ray.inverseDirection = rayDirection;
+  for (int i = 0; i < 3; ++i) ray.sign[i] = rayDirection[i] < 0.0;
+  const btVector3 noExtent(0, 0, 0);
+  ray.aabbMin = raySource;
+  ray.aabbMax = raySource;
+  ray.aabbMin.setMin(rayTarget);
+  ray.aabbMax.setMax(rayTarget);
+  ray.aabbMin += noExtent;
+  ray.aabbMax += noExtent;
+  tree_->quantizeWithClamp(ray.qMin, ray.aabbMin, 0);
+  tree_->quantizeWithClamp(ray.qMax, ray.aabbMax, 1);
+}
+
+bool GridTriangleMeshShape::RayMeetsLeafBox(const Ray& ray, const btVector3& raySource, int nodeIndex) const {
+  const btVector3* leafBounds = &leafBounds_[2 * static_cast<size_t>(leafSlot_[static_cast<size_t>(nodeIndex)])];
+  const btVector3 noExtent(0, 0, 0);
+  btVector3 bounds[2] = {leafBounds[0], leafBounds[1]};
+  bounds[0] -= noExtent;
+  bounds[1] -= noExtent;
+  btScalar param = 1.0;
+  return btRayAabb2(raySource, ray.inverseDirection, ray.sign, bounds, param, 0.0f, ray.lambdaMax);
+}
+
 void GridTriangleMeshShape::Raycast(btTriangleCallback* callback, const btVector3& raySource,
                                     const btVector3& rayTarget) const {
   // The tree walk changes nothing in the shape; Bullet only lacks the const.
@@ -312,38 +357,39 @@ void GridTriangleMeshShape::Raycast(btTriangleCallback* callback, const btVector
     self->performRaycast(callback, raySource, rayTarget);
     return;
   }
-  // The tree's own ray set-up: a unit direction, its inverse and signs, and the box of the ray.
-  btVector3 rayDirection = rayTarget - raySource;
-  rayDirection.safeNormalize();
-  btScalar lambdaMax = rayDirection.dot(rayTarget - raySource);
-  for (int i = 0; i < 3; ++i) {
-    rayDirection[i] = rayDirection[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDirection[i];
-  }
-  unsigned int sign[3] = {rayDirection[0] < 0.0, rayDirection[1] < 0.0, rayDirection[2] < 0.0};
-  const btVector3 noExtent(0, 0, 0);
-  btVector3 rayAabbMin = raySource;
-  btVector3 rayAabbMax = raySource;
-  rayAabbMin.setMin(rayTarget);
-  rayAabbMax.setMax(rayTarget);
-  rayAabbMin += noExtent;
-  rayAabbMax += noExtent;
-  unsigned short qMin[3], qMax[3];
-  tree_->quantizeWithClamp(qMin, rayAabbMin, 0);
-  tree_->quantizeWithClamp(qMax, rayAabbMax, 1);
+  Ray ray;
+  SetUpRay(raySource, rayTarget, ray);
   int found[kMaxCandidates];
   int count = 0;
-  if (!Candidates(rayAabbMin, rayAabbMax, qMin, qMax, found, count)) {
+  if (!Candidates(ray.aabbMin, ray.aabbMax, ray.qMin, ray.qMax, found, count)) {
     self->performRaycast(callback, raySource, rayTarget);
     return;
   }
   for (int i = 0; i < count; ++i) {
-    const btVector3* leafBounds = &leafBounds_[2 * static_cast<size_t>(leafSlot_[static_cast<size_t>(found[i])])];
-    btVector3 bounds[2] = {leafBounds[0], leafBounds[1]};
-    bounds[0] -= noExtent;
-    bounds[1] -= noExtent;
-    btScalar param = 1.0;
-    if (btRayAabb2(raySource, rayDirection, sign, bounds, param, 0.0f, lambdaMax)) ReportLeaf(callback, found[i]);
+    if (RayMeetsLeafBox(ray, raySource, found[i])) ReportLeaf(callback, found[i]);
   }
+}
+
+bool GridTriangleMeshShape::RaycastTriangle(btTriangleCallback* callback, const btVector3& raySource,
+                                            const btVector3& rayTarget, int triangle) const {
+  if (triangle < 0 || static_cast<size_t>(triangle) >= triangleLeaf_.size() || triangleLeaf_[triangle] < 0) return false;
+  const int node = triangleLeaf_[static_cast<size_t>(triangle)];
+  Ray ray;
+  SetUpRay(raySource, rayTarget, ray);
+  // Both ways Raycast walks (the grid's candidates, the tree from its root) reach a leaf exactly when
+  // its quantised box meets the ray's and the ray meets its unquantised box: the tree's inner boxes
+  // hold their leaves' in both forms.
+  const btQuantizedBvhNode& n = tree_->getQuantizedNodeArray()[node];
+  if (!testQuantizedAabbAgainstQuantizedAabb(ray.qMin, ray.qMax, n.m_quantizedAabbMin, n.m_quantizedAabbMax)) return false;
+  if (!RayMeetsLeafBox(ray, raySource, node)) return false;
+  ReportLeaf(callback, node);
+  return true;
+}
+
+bool GridTriangleMeshShape::TriangleCorners(int triangle, btVector3 corners[3]) const {
+  if (triangle < 0 || static_cast<size_t>(triangle) >= triangleLeaf_.size() || triangleLeaf_[triangle] < 0) return false;
+  Corners(triangle, corners);
+  return true;
 }
 
 }  // namespace vk::engine

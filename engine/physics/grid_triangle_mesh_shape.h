@@ -42,6 +42,14 @@ class GridTriangleMeshShape : public btBvhTriangleMeshShape {
   // Triangles along the ray, as performRaycast reports them.
   void Raycast(btTriangleCallback* callback, const btVector3& raySource, const btVector3& rayTarget) const;
 
+  // Hands one triangle of a one-part mesh to `callback` exactly when Raycast would hand it over (the
+  // ray's walk reaches its leaf), and says whether it did. False also for a mesh without a grid or of
+  // several parts, or for a triangle it does not have.
+  bool RaycastTriangle(btTriangleCallback* callback, const btVector3& raySource, const btVector3& rayTarget,
+                       int triangle) const;
+  // A triangle's corners as the queries report them (one-part meshes with a grid); false without.
+  bool TriangleCorners(int triangle, btVector3 corners[3]) const;
+
   // False only when no triangle's leaf box overlaps [aabbMin, aabbMax] (local space): then no query
   // inside that box, ray or box, can meet a triangle. True may be a near miss.
   bool MayTouch(const btVector3& aabbMin, const btVector3& aabbMax) const;
@@ -53,7 +61,20 @@ class GridTriangleMeshShape : public btBvhTriangleMeshShape {
   static constexpr int kMaxCandidates = 64;
   static constexpr int kMaxQueryCells = 64;
 
+  // A ray as the tree's ray test sets it up: the inverse of its unit direction and its signs, its
+  // length along that direction, and its box quantised.
+  struct Ray {
+    btVector3 inverseDirection;
+    unsigned int sign[3];
+    btScalar lambdaMax;
+    btVector3 aabbMin, aabbMax;
+    unsigned short qMin[3], qMax[3];
+  };
+  void SetUpRay(const btVector3& raySource, const btVector3& rayTarget, Ray& ray) const;
+  // The tree's ray-box test of a leaf's unquantised box.
+  bool RayMeetsLeafBox(const Ray& ray, const btVector3& raySource, int nodeIndex) const;
   void BuildGrid();
+  void Corners(int triangle, btVector3 corners[3]) const;
   int Column(btScalar x) const;
   int Row(btScalar z) const;
   // Leaves (node indices) that pass the tree's quantised box test, ascending, each once. The cells are
@@ -89,6 +110,8 @@ class GridTriangleMeshShape : public btBvhTriangleMeshShape {
   // tree): leafSlot_ maps a node to its pair in leafBounds_.
   std::vector<int32_t> leafSlot_;
   std::vector<btVector3> leafBounds_;
+  // A one-part mesh's leaf (node index) for each triangle; empty for meshes of several parts.
+  std::vector<int32_t> triangleLeaf_;
 };
 
 }  // namespace vk::engine

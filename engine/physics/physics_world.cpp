@@ -275,8 +275,8 @@ void PhysicsWorld::Remove(Collider& collider) {
   pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), refers), pairs_.end());
   previousPairs_.erase(std::remove_if(previousPairs_.begin(), previousPairs_.end(), refers), previousPairs_.end());
   if (collider.object_) {
-    // The index points at the object's broadphase entry, which goes with it.
-    sceneryIndex_.Invalidate();
+    // The index and the recent hits point at the object's broadphase entry, which goes with it.
+    SceneryChanged();
     bullet_->world.removeCollisionObject(collider.object_.get());
     collider.object_.reset();
     collider.transform().Unwatch();
@@ -467,7 +467,7 @@ void PhysicsWorld::Sync(bool colliders) {
   if (structureDirty_) {
     colliders = true;
     structureDirty_ = false;
-    sceneryIndex_.Invalidate();
+    SceneryChanged();
     aabbsCurrent_ = false;
     // Bodies whose parts change leave Bullet before the old shapes go.
     for (Collider* c : colliders_) {
@@ -512,7 +512,7 @@ void PhysicsWorld::Sync(bool colliders) {
     c->syncedPosition_ = p;
     c->syncedRotation_ = q;
     bullet_->world.updateSingleAabb(c->object_.get());
-    sceneryIndex_.Invalidate();
+    SceneryChanged();
     aabbsCurrent_ = false;
   }
   if (colliders) walkedChanges_ = Transform::WatchedChanges();
@@ -527,6 +527,11 @@ void PhysicsWorld::Sync(bool colliders) {
   aabbsCurrent_ = true;
   syncedFrame_ = Time::FrameCount();
   syncedStep_ = Time::FixedStepCount();
+}
+
+void PhysicsWorld::SceneryChanged() {
+  sceneryIndex_.Invalidate();
+  recentHitCount_ = 0;
 }
 
 void PhysicsWorld::SyncIfStale() {
@@ -755,11 +760,15 @@ struct LayerRayCallback : btCollisionWorld::ClosestRayResultCallback {
     // A body with parts on several layers: the part hit may still be one the mask leaves out.
     if (c == nullptr || !InMask(*c, layerMask)) return m_closestHitFraction;
     hitCollider = c;
+    hitTriangle = object->getUserIndex() == kColliderObject && result.m_localShapeInfo != nullptr
+                      ? result.m_localShapeInfo->m_triangleIndex
+                      : -1;
     return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
   }
 
   int32_t layerMask;
   Collider* hitCollider = nullptr;
+  int hitTriangle = -1;  // of a mesh collider
 };
 
 // What Bullet's own ray test does for each object the broadphase finds along the ray, with one change:
@@ -791,18 +800,37 @@ struct GridAwareRay : btBroadphaseRayCallback {
       btCollisionWorld::rayTestSingle(rayFromTrans, rayToTrans, object, shape, object->getWorldTransform(), resultCallback);
       return true;
     }
-    // As Bullet's ray test of a scaled tree mesh: the ray in the mesh's unscaled space.
-    const btTransform& colObjWorldTransform = object->getWorldTransform();
-    btTransform worldToCollisionObject = colObjWorldTransform.inverse();
-    btVector3 rayFromLocal = worldToCollisionObject * rayFromTrans.getOrigin();
-    btVector3 rayToLocal = worldToCollisionObject * rayToTrans.getOrigin();
-    btVector3 scale = static_cast<const btScaledBvhTriangleMeshShape*>(shape)->getLocalScaling();
-    btVector3 rayFromLocalScaled = rayFromLocal / scale;
-    btVector3 rayToLocalScaled = rayToLocal / scale;
-    Bridge bridge(rayFromLocalScaled, rayToLocalScaled, resultCallback, object, colObjWorldTransform);
+    btVector3 rayFromLocalScaled, rayToLocalScaled;
+    ToMesh(*object, rayFromLocalScaled, rayToLocalScaled);
+    Bridge bridge(rayFromLocalScaled, rayToLocalScaled, resultCallback, object, object->getWorldTransform());
     bridge.m_hitFraction = resultCallback.m_closestHitFraction;
     grid->Raycast(&bridge, rayFromLocalScaled, rayToLocalScaled);
     return true;
+  }
+
+  // process for one triangle of a scaled grid mesh, as that mesh's test would hand it over (see
+  // GridTriangleMeshShape::RaycastTriangle); false where it would not.
+  bool ProcessTriangle(const btBroadphaseProxy* proxy, int triangle) {
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!resultCallback.needsCollision(object->getBroadphaseHandle())) return false;
+    const btCollisionShape* shape = object->getCollisionShape();
+    const GridTriangleMeshShape* grid = GridTriangleMeshShape::Of(shape);
+    if (grid == nullptr || shape->getShapeType() != SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE) return false;
+    btVector3 rayFromLocalScaled, rayToLocalScaled;
+    ToMesh(*object, rayFromLocalScaled, rayToLocalScaled);
+    Bridge bridge(rayFromLocalScaled, rayToLocalScaled, resultCallback, object, object->getWorldTransform());
+    bridge.m_hitFraction = resultCallback.m_closestHitFraction;
+    return grid->RaycastTriangle(&bridge, rayFromLocalScaled, rayToLocalScaled, triangle);
+  }
+
+  // As Bullet's ray test of a scaled tree mesh: the ray in the mesh's unscaled space.
+  void ToMesh(const btCollisionObject& object, btVector3& from, btVector3& to) const {
+    btTransform worldToCollisionObject = object.getWorldTransform().inverse();
+    btVector3 rayFromLocal = worldToCollisionObject * rayFromTrans.getOrigin();
+    btVector3 rayToLocal = worldToCollisionObject * rayToTrans.getOrigin();
+    btVector3 scale = static_cast<const btScaledBvhTriangleMeshShape*>(object.getCollisionShape())->getLocalScaling();
+    from = rayFromLocal / scale;
+    to = rayToLocal / scale;
   }
 
   // Hands a triangle hit to the result callback in world space, as Bullet's bridge does.
@@ -895,6 +923,12 @@ bool PhysicsWorld::SceneryIndexReady() {
 }
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int32_t layerMask) {
+  int triangle = -1;
+  return Cast(origin, direction, hit, maxDistance, layerMask, triangle);
+}
+
+bool PhysicsWorld::Cast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int32_t layerMask,
+                        int& triangle) {
   Vector3 unit = direction.Normalized();
   if (unit == Vector3::Zero() || !(maxDistance > 0.0f)) return false;
   SyncIfStale();
@@ -917,7 +951,120 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
   hit.distance = callback.m_closestHitFraction * maxDistance;
   hit.collider = callback.hitCollider;
   hit.rigidBody = callback.hitCollider->AttachedRigidBody();
+  triangle = callback.hitTriangle;
   return true;
+}
+
+// Whether there is a hit at all does not depend on the order the triangles are tested in: before any
+// hit the nearest-so-far is exactly 1, so a triangle that gives a fresh ray a hit gives the full walk
+// one too when it gets there, unless that walk has one already. A recent triangle is tested only where
+// the walk would hand it over (the ray passes its object's tree box, and the mesh's walk reaches its
+// leaf), so a hit there answers exactly; a recent triangle's world box only skips the hopeless ones.
+// Far more than the rounding between the world and a mesh's own space: a ray this far from a
+// triangle's plane at both ends, or meeting it this far outside an edge, cannot hit it.
+constexpr float kPlainMiss = 0.02f;
+
+bool PhysicsWorld::RecentHit::PlainlyMissedBy(Vector3 from, Vector3 to) const {
+  if (std::min(from.x, to.x) > boxMax.x || std::max(from.x, to.x) < boxMin.x || std::min(from.z, to.z) > boxMax.z ||
+      std::max(from.z, to.z) < boxMin.z || std::min(from.y, to.y) > boxMax.y || std::max(from.y, to.y) < boxMin.y) {
+    return true;
+  }
+  float a = Vector3::Dot(normal, from - corners[0]);
+  float b = Vector3::Dot(normal, to - corners[0]);
+  if ((a > kPlainMiss && b > kPlainMiss) || (a < -kPlainMiss && b < -kPlainMiss)) return true;
+  float across = a - b;
+  if (!(std::fabs(across) > 1e-6f)) return true;  // along the plane: the triangle test finds no crossing
+  Vector3 q = from + (to - from) * std::clamp(a / across, 0.0f, 1.0f);
+  for (int i = 0; i < 3; ++i) {
+    if (Vector3::Dot(inward[i], q - corners[i]) < -kPlainMiss) return true;
+  }
+  return false;
+}
+
+// Whether there is a hit at all does not depend on the order the triangles are tested in: before any
+// hit the nearest-so-far is exactly 1, so a triangle or object that gives a fresh ray a hit gives the
+// full walk one too when it gets there, unless that walk has one already. A recent triangle or object
+// is tested only where the walk would hand it over (the ray passes the object's tree box, and for a
+// triangle the mesh's walk reaches its leaf), so a hit there answers exactly. Passing one over is
+// always safe: the walk after them decides.
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int32_t layerMask) {
+  Vector3 unit = direction.Normalized();
+  if (unit == Vector3::Zero() || !(maxDistance > 0.0f)) return false;
+  SyncIfStale();
+  if (recentHitCount_ > 0) {
+    const Vector3 end = origin + unit * maxDistance;
+    btVector3 from = ToBt(origin);
+    btVector3 to = ToBt(end);
+    LayerRayCallback callback(from, to, layerMask);
+    GridAwareRay ray(from, to, callback);
+    auto handedOver = [&](const btCollisionObject* object) {
+      const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
+      const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+      btScalar tmin = 1.f;
+      return btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0.f, ray.m_lambda_max);
+    };
+    for (size_t i = 0; i < recentHitCount_; ++i) {
+      const RecentHit& recent = recentHits_[i];
+      if (recent.PlainlyMissedBy(origin, end) || !handedOver(recent.object)) continue;
+      if (ray.ProcessTriangle(recent.object->getBroadphaseHandle(), recent.triangle) && callback.hasHit() &&
+          callback.hitCollider != nullptr) {
+        std::rotate(recentHits_.begin(), recentHits_.begin() + static_cast<std::ptrdiff_t>(i),
+                    recentHits_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        return true;
+      }
+    }
+    // Another triangle of a recent object (a wheel rolls on to the next triangle of its road).
+    for (size_t i = 0; i < recentHitCount_; ++i) {
+      const btCollisionObject* object = recentHits_[i].object;
+      bool tried = false;
+      for (size_t k = 0; k < i && !tried; ++k) tried = recentHits_[k].object == object;
+      if (tried || !handedOver(object)) continue;
+      ray.process(object->getBroadphaseHandle());
+      if (callback.hasHit() && callback.hitCollider != nullptr) {
+        Remember(object, callback.hitTriangle);
+        return true;
+      }
+    }
+  }
+  RaycastHit hit;
+  int triangle = -1;
+  if (!Cast(origin, direction, hit, maxDistance, layerMask, triangle)) return false;
+  Remember(hit.collider->object_.get(), triangle);
+  return true;
+}
+
+void PhysicsWorld::Remember(const btCollisionObject* object, int triangle) {
+  if (object == nullptr || !Indexed(*object) || triangle < 0) return;
+  const btCollisionShape* shape = object->getCollisionShape();
+  const GridTriangleMeshShape* grid = GridTriangleMeshShape::Of(shape);
+  btVector3 local[3];
+  if (grid == nullptr || shape->getShapeType() != SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE ||
+      !grid->TriangleCorners(triangle, local)) {
+    return;
+  }
+  const btVector3& scale = static_cast<const btScaledBvhTriangleMeshShape*>(shape)->getLocalScaling();
+  RecentHit recent{object, triangle, {}, {}, {}, {}, {}};
+  for (int k = 0; k < 3; ++k) recent.corners[k] = FromBt(object->getWorldTransform() * (local[k] * scale));
+  const Vector3 spare(kPlainMiss, kPlainMiss, kPlainMiss);
+  const Vector3* c = recent.corners;
+  recent.boxMin = Vector3(std::min({c[0].x, c[1].x, c[2].x}), std::min({c[0].y, c[1].y, c[2].y}),
+                          std::min({c[0].z, c[1].z, c[2].z})) - spare;
+  recent.boxMax = Vector3(std::max({c[0].x, c[1].x, c[2].x}), std::max({c[0].y, c[1].y, c[2].y}),
+                          std::max({c[0].z, c[1].z, c[2].z})) + spare;
+  Vector3 n = Vector3::Cross(recent.corners[1] - recent.corners[0], recent.corners[2] - recent.corners[0]);
+  if (!(n.Magnitude() > 1e-8f)) return;  // a sliver with no plane to speak of
+  recent.normal = n.Normalized();
+  for (int k = 0; k < 3; ++k) {
+    recent.inward[k] = Vector3::Cross(recent.normal, recent.corners[(k + 1) % 3] - recent.corners[k]).Normalized();
+  }
+  // A triangle already listed moves to the front; otherwise the oldest drops out when the list is full.
+  size_t at = 0;
+  while (at < recentHitCount_ && !(recentHits_[at].object == object && recentHits_[at].triangle == triangle)) ++at;
+  if (at == recentHitCount_) at = std::min(recentHitCount_, recentHits_.size() - 1);
+  recentHitCount_ = std::max(recentHitCount_, at + 1);
+  std::copy_backward(recentHits_.begin(), recentHits_.begin() + static_cast<std::ptrdiff_t>(at),
+                     recentHits_.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+  recentHits_[0] = recent;
 }
 
 namespace {

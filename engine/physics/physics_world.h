@@ -19,6 +19,7 @@
 // Bullet's own steps with less around them, so every contact and impulse is Bullet's to the last bit.
 // The steady step allocates nothing.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -54,10 +55,9 @@ class PhysicsWorld : public IFrameSystem {
   // The first non-trigger surface along the ray within maxDistance whose object's layer is in layerMask.
   // A ray that starts inside a convex shape may report it at distance 0. `direction` need not be unit.
   bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int32_t layerMask = -1);
-  bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int32_t layerMask = -1) {
-    RaycastHit ignored;
-    return Raycast(origin, direction, ignored, maxDistance, layerMask);
-  }
+  // Only whether there is such a surface. The scenery triangles the last of these rays hit are tried
+  // first: a wheel's ray down mostly meets the triangle it met a step before, and any hit answers it.
+  bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int32_t layerMask = -1);
 
   // Whether a non-trigger collider on a layer of layerMask may reach into the world box. False is
   // certain: no ray that stays inside the box can hit anything. True may be a near miss. Costs about
@@ -90,6 +90,12 @@ class PhysicsWorld : public IFrameSystem {
   void ReportContacts();
   // The index over the scenery, built when it is stale; false when short rays cannot use it.
   bool SceneryIndexReady();
+  // Scenery was added, removed or moved: what the rays keep about it is out of date.
+  void SceneryChanged();
+  // Raycast that also gives the mesh triangle hit (-1 for other shapes).
+  bool Cast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int32_t layerMask, int& triangle);
+  // Puts a scenery mesh's triangle a yes-or-no ray hit at the front of the recent hits.
+  void Remember(const btCollisionObject* object, int triangle);
   Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
   // The components of the object that hears about a collider's contacts: its body's, or its own.
   static const std::vector<ContactListeners::Entry>& ListenersOf(Collider& c);
@@ -106,6 +112,21 @@ class PhysicsWorld : public IFrameSystem {
   Collision collision_;               // reused for every callback
   std::vector<const btDbvtNode*> nodeStack_;  // the broadphase walks of ray casts and MayHit
   SceneryRayIndex sceneryIndex_;              // short rays' way to the scenery
+  // Scenery triangles the last yes-or-no rays hit, the most recent first, each with its corners in the
+  // world, its unit normal and its edges' inward normals, to pass over those a ray plainly misses.
+  struct RecentHit {
+    const btCollisionObject* object;
+    int triangle;
+    Vector3 corners[3];
+    Vector3 normal;
+    Vector3 inward[3];
+    Vector3 boxMin, boxMax;  // around the corners, kPlainMiss larger
+    // Whether the segment plainly misses the triangle (a quick look in the world; the mesh's own test
+    // decides every other case).
+    bool PlainlyMissedBy(Vector3 from, Vector3 to) const;
+  };
+  std::array<RecentHit, 8> recentHits_{};
+  size_t recentHitCount_ = 0;
   size_t triggerObjects_ = 0;                 // scenery triggers in Bullet, beside the indexed scenery
   int64_t stepCount_ = 0;
   int64_t syncedFrame_ = -1;

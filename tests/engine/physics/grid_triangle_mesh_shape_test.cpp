@@ -1,5 +1,6 @@
 // The grid over a mesh's tree must change nothing: for box queries and rays it reports the same
-// triangles, in the same order, with the same corners, as Bullet's own tree walk.
+// triangles, in the same order, with the same corners, as Bullet's own tree walk; asked about one
+// triangle, a ray reaches it exactly when the walk would.
 
 #include "engine/physics/grid_triangle_mesh_shape.h"
 
@@ -7,6 +8,7 @@
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -128,6 +130,28 @@ TEST(GridTriangleMeshShapeTest, BoxQueriesAndRaysReportWhatTheTreeWalkReports) {
     ASSERT_EQ(gridRay.seen, treeRay.seen);
     ASSERT_EQ(gridRay.hits, treeRay.hits);
     raysWithHits += !treeRay.hits.empty();
+
+    // One triangle at a time: handed over exactly when the walk hands it over, with the same hit.
+    std::vector<int> asked = treeRay.seen;
+    for (int k = 0; k < 4; ++k) asked.push_back(static_cast<int>(rng() % (terrain->indices.size() / 3)));
+    asked.push_back(-1);
+    asked.push_back(static_cast<int>(terrain->indices.size() / 3));
+    for (int triangle : asked) {
+      SCOPED_TRACE(triangle);
+      RayRecorder one(c, c + d), alone(c, c + d);
+      bool seen = std::find(treeRay.seen.begin(), treeRay.seen.end(), triangle) != treeRay.seen.end();
+      ASSERT_EQ(grid.RaycastTriangle(&one, c, c + d, triangle), seen);
+      if (!seen) {
+        EXPECT_TRUE(one.seen.empty());
+        continue;
+      }
+      ASSERT_EQ(one.seen, std::vector<int>{triangle});
+      // The same test the walk gave it, on its own (no nearer hit before it).
+      btVector3 corners[3];
+      ASSERT_TRUE(grid.TriangleCorners(triangle, corners));
+      alone.processTriangle(corners, 0, triangle);
+      EXPECT_EQ(one.hits, alone.hits);
+    }
   }
   // The queries met the surface often enough to mean something.
   EXPECT_GT(boxesWithTriangles, 1000);

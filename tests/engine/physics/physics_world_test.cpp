@@ -412,8 +412,8 @@ TEST_F(PhysicsTest, DestroyedColliderLeavesTheWorld) {
   EXPECT_FALSE(world.Raycast({0, 2, 0}, {0, -1, 0}, 5.0f));
 }
 
-// Enough scenery that short rays go through the world's index of it: whatever happens to scenery a ray
-// hit, rays must then answer as if asked afresh.
+// Enough scenery that short rays go through the world's index of it, and yes-or-no rays try the
+// triangles they hit last first: whatever happens to that scenery, both must answer as if asked afresh.
 TEST_F(PhysicsTest, RaysForgetSceneryThatLeftMovedOrStoppedCounting) {
   for (int i = 0; i < 30; ++i) {
     GameObject& far = GameObject::Create("Far");
@@ -427,17 +427,20 @@ TEST_F(PhysicsTest, RaysForgetSceneryThatLeftMovedOrStoppedCounting) {
   };
   const Case cases[] = {
       {"destroyed", [](GameObject& o, GameObject&) { Destroy(o); }},
-      {"disabled", [](GameObject& o, GameObject&) { o.GetComponent<BoxCollider>()->SetEnabled(false); }},
+      {"disabled", [](GameObject& o, GameObject&) { o.GetComponent<MeshCollider>()->SetEnabled(false); }},
       {"moved away", [](GameObject& o, GameObject&) { o.transform().SetPosition({0, -20, 0}); }},
       {"its parent moved away", [](GameObject&, GameObject& h) { h.transform().SetPosition({0, -20, 0}); }},
       {"on the masked layer", [](GameObject& o, GameObject&) { o.SetLayer(10); }},
-      {"a trigger now", [](GameObject& o, GameObject&) { o.GetComponent<BoxCollider>()->SetIsTrigger(true); }},
+      {"a trigger now", [](GameObject& o, GameObject&) { o.GetComponent<MeshCollider>()->SetIsTrigger(true); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GameObject& holder = GameObject::Create("Holder");
-    GameObject& floor = Floor();
-    floor.transform().SetParent(&holder.transform());
+    GameObject& floor = GameObject::Create("Floor", &holder.transform());
+    auto mesh = std::make_shared<TriangleMesh>();
+    mesh->vertices = {{-20, 0, -20}, {20, 0, -20}, {-20, 0, 20}, {20, 0, 20}};
+    mesh->indices = {0, 2, 1, 1, 2, 3};
+    floor.AddComponent<MeshCollider>(mesh);
     runtime.Frame(0.02f);
     RaycastHit hit;
     ASSERT_TRUE(world.Raycast({1, 2, 1}, {0, -1, 0}, hit, 5.0f, exceptCar));

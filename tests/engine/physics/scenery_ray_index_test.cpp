@@ -57,8 +57,11 @@ std::string Hits(PhysicsWorld& world) {
     Vector3 from(place(random), up(random), place(random));
     Vector3 direction(turn(random), turn(random) - 0.6f, turn(random));
     float length = reach(random);
+    // The yes-or-no ray first, with what the rays before it hit still in mind.
+    bool any = world.Raycast(from, direction, length, ~(1 << kCarLayer));
     RaycastHit hit;
     bool found = world.Raycast(from, direction, hit, length, ~(1 << kCarLayer));
+    EXPECT_EQ(any, found) << "ray " << i;
     out += found ? 'h' : '-';
     if (!found) continue;
     ++hits;
