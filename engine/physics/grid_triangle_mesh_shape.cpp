@@ -386,6 +386,37 @@ bool GridTriangleMeshShape::RaycastTriangle(btTriangleCallback* callback, const 
   return true;
 }
 
+bool GridTriangleMeshShape::LeavesIn(const btVector3& aabbMin, const btVector3& aabbMax, int* leaves,
+                                     int& count) const {
+  count = 0;
+  if (!HasGrid()) return false;
+  unsigned short qMin[3], qMax[3];
+  tree_->quantizeWithClamp(qMin, aabbMin, 0);
+  tree_->quantizeWithClamp(qMax, aabbMax, 1);
+  return Candidates(aabbMin, aabbMax, qMin, qMax, leaves, count);
+}
+
+void GridTriangleMeshShape::RaycastLeaves(btTriangleCallback* callback, const btVector3& raySource,
+                                          const btVector3& rayTarget, const btVector3& listedMin,
+                                          const btVector3& listedMax, const int* leaves, int count) const {
+  Ray ray;
+  SetUpRay(raySource, rayTarget, ray);
+  // Quantising is monotone: a ray's box inside the listed box quantises inside its quantised box, so
+  // every leaf meeting the ray's is listed.
+  for (int k = 0; k < 3; ++k) {
+    if (!(ray.aabbMin[k] >= listedMin[k] && ray.aabbMax[k] <= listedMax[k])) {
+      Raycast(callback, raySource, rayTarget);
+      return;
+    }
+  }
+  const QuantizedNodeArray& nodes = tree_->getQuantizedNodeArray();
+  for (int i = 0; i < count; ++i) {
+    const btQuantizedBvhNode& n = nodes[leaves[i]];
+    if (!testQuantizedAabbAgainstQuantizedAabb(ray.qMin, ray.qMax, n.m_quantizedAabbMin, n.m_quantizedAabbMax)) continue;
+    if (RayMeetsLeafBox(ray, raySource, leaves[i])) ReportLeaf(callback, leaves[i]);
+  }
+}
+
 bool GridTriangleMeshShape::TriangleCorners(int triangle, btVector3 corners[3]) const {
   if (triangle < 0 || static_cast<size_t>(triangle) >= triangleLeaf_.size() || triangleLeaf_[triangle] < 0) return false;
   Corners(triangle, corners);

@@ -50,6 +50,17 @@ class GridTriangleMeshShape : public btBvhTriangleMeshShape {
   // A triangle's corners as the queries report them (one-part meshes with a grid); false without.
   bool TriangleCorners(int triangle, btVector3 corners[3]) const;
 
+  // The leaves (node indices, ascending) whose quantised box meets that of [aabbMin, aabbMax], as a
+  // query's candidates: at most kMaxLeaves. False when the grid cannot list them (no grid, a box too
+  // wide, too many leaves).
+  static constexpr int kMaxLeaves = 64;
+  bool LeavesIn(const btVector3& aabbMin, const btVector3& aabbMax, int* leaves, int& count) const;
+  // Raycast for a ray that stays inside a box LeavesIn listed `leaves` for ([listedMin, listedMax]):
+  // the ray's candidates are among those, so the same triangles are handed over, in the same order.
+  // A ray that leaves the box is cast as Raycast casts it.
+  void RaycastLeaves(btTriangleCallback* callback, const btVector3& raySource, const btVector3& rayTarget,
+                     const btVector3& listedMin, const btVector3& listedMax, const int* leaves, int count) const;
+
   // False only when no triangle's leaf box overlaps [aabbMin, aabbMax] (local space): then no query
   // inside that box, ray or box, can meet a triangle. True may be a near miss.
   bool MayTouch(const btVector3& aabbMin, const btVector3& aabbMax) const;
@@ -58,7 +69,7 @@ class GridTriangleMeshShape : public btBvhTriangleMeshShape {
   size_t CellCount() const { return static_cast<size_t>(columns_) * static_cast<size_t>(rows_); }
 
  private:
-  static constexpr int kMaxCandidates = 64;
+  static constexpr int kMaxCandidates = kMaxLeaves;
   static constexpr int kMaxQueryCells = 64;
 
   // A ray as the tree's ray test sets it up: the inverse of its unit direction and its signs, its

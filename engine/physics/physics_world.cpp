@@ -198,6 +198,20 @@ void AwakeIslands::storeIslandActivationState(btCollisionWorld* world) {
 
 }  // namespace
 
+namespace {
+
+// A scenery mesh that may reach into a RaysIn box, with the box in the mesh's own space and, when the
+// grid could list them, the leaves there.
+struct NearbyMesh {
+  const btCollisionObject* object;
+  btVector3 localMin, localMax;
+  size_t firstLeaf;
+  int leafCount;
+  bool listed;
+};
+
+}  // namespace
+
 struct PhysicsWorld::Bullet {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
@@ -211,6 +225,10 @@ struct PhysicsWorld::Bullet {
   // Bodies of several parts (the car) on meshes, without asking each part's pose and box twice.
   CompoundMeshAlgorithm::CreateFunc compoundMesh;
   CompoundMeshAlgorithm::SwappedCreateFunc meshCompound;
+
+  // What the last PhysicsWorld::RaysIn found.
+  std::vector<NearbyMesh> nearbyMeshes;
+  std::vector<int> nearbyLeaves;
 
   Bullet() {
     dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE, &sphereMesh);
@@ -463,6 +481,7 @@ void PhysicsWorld::Rebuild(RigidBody& body) {
 void PhysicsWorld::SyncTransforms() { Sync(true); }
 
 void PhysicsWorld::Sync(bool colliders) {
+  ++syncs_;
   const bool rebuilt = structureDirty_;
   if (structureDirty_) {
     colliders = true;
@@ -808,6 +827,20 @@ struct GridAwareRay : btBroadphaseRayCallback {
     return true;
   }
 
+  // process for a scaled grid mesh over the leaves listed for a box the ray stays in (see
+  // GridTriangleMeshShape::RaycastLeaves).
+  void ProcessListed(const btCollisionObject& object, const btVector3& listedMin, const btVector3& listedMax,
+                     const int* leaves, int count) {
+    if (resultCallback.m_closestHitFraction == btScalar(0.f)) return;  // nothing can be nearer
+    if (!resultCallback.needsCollision(const_cast<btCollisionObject&>(object).getBroadphaseHandle())) return;
+    const GridTriangleMeshShape* grid = GridTriangleMeshShape::Of(object.getCollisionShape());
+    btVector3 rayFromLocalScaled, rayToLocalScaled;
+    ToMesh(object, rayFromLocalScaled, rayToLocalScaled);
+    Bridge bridge(rayFromLocalScaled, rayToLocalScaled, resultCallback, &object, object.getWorldTransform());
+    bridge.m_hitFraction = resultCallback.m_closestHitFraction;
+    grid->RaycastLeaves(&bridge, rayFromLocalScaled, rayToLocalScaled, listedMin, listedMax, leaves, count);
+  }
+
   // process for one triangle of a scaled grid mesh, as that mesh's test would hand it over (see
   // GridTriangleMeshShape::RaycastTriangle); false where it would not.
   bool ProcessTriangle(const btBroadphaseProxy* proxy, int triangle) {
@@ -1069,73 +1102,175 @@ void PhysicsWorld::Remember(const btCollisionObject* object, int triangle) {
 
 namespace {
 
-// Finds whether some object of the mask may reach into a world box (see PhysicsWorld::MayHit).
+// Finds whether some object of the mask may reach into a world box (see PhysicsWorld::MayHit), or,
+// given somewhere to put them, every such object.
 struct NearQuery : btBroadphaseAabbCallback {
   NearQuery(const btVector3& lo, const btVector3& hi, int32_t mask) : boxMin(lo), boxMax(hi), layerMask(mask) {}
 
   bool process(const btBroadphaseProxy* proxy) override {
-    if (found) return false;
+    if (found && meshes == nullptr) return false;
     auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!RayMayHit(object, layerMask)) return true;
     // The tree's leaves are padded: the object's own box decides.
     if (!TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, boxMin, boxMax)) return true;
     const btCollisionShape* shape = object->getCollisionShape();
     const GridTriangleMeshShape* grid = GridTriangleMeshShape::Of(shape);
-    if (grid != nullptr && shape->getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE) {
-      // The box's corners in the mesh's unscaled space, as a ray's ends would be taken there.
-      btTransform toLocal = object->getWorldTransform().inverse();
-      btVector3 scale = static_cast<const btScaledBvhTriangleMeshShape*>(shape)->getLocalScaling();
-      btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-      for (int i = 0; i < 8; ++i) {
-        btVector3 corner((i & 1) ? boxMax.getX() : boxMin.getX(), (i & 2) ? boxMax.getY() : boxMin.getY(),
-                         (i & 4) ? boxMax.getZ() : boxMin.getZ());
-        btVector3 local = (toLocal * corner) / scale;
-        lo.setMin(local);
-        hi.setMax(local);
-      }
-      if (!grid->MayTouch(lo, hi)) return true;
+    if (grid == nullptr || shape->getShapeType() != SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+      found = true;
+      onlyMeshes = false;
+      return meshes != nullptr;
     }
+    // The box around the world box in the mesh's unscaled space, as a ray's ends would be taken there
+    // (the pad around the world box covers the rounding of both).
+    btTransform toLocal = object->getWorldTransform().inverse();
+    btVector3 scale = static_cast<const btScaledBvhTriangleMeshShape*>(shape)->getLocalScaling();
+    btVector3 center = (toLocal * ((boxMin + boxMax) * btScalar(0.5))) / scale;
+    btVector3 half = (boxMax - boxMin) * btScalar(0.5);
+    const btMatrix3x3& turn = toLocal.getBasis();
+    btVector3 reach = btVector3(turn[0].absolute().dot(half), turn[1].absolute().dot(half), turn[2].absolute().dot(half)) /
+                      scale.absolute();
+    btVector3 lo = center - reach, hi = center + reach;
+    int listed[GridTriangleMeshShape::kMaxLeaves];
+    int count = 0;
+    bool complete = grid->LeavesIn(lo, hi, listed, count);
+    if (complete && count == 0) return true;  // no triangle's leaf box reaches in
     found = true;
-    return false;
+    if (meshes == nullptr) return false;
+    meshes->push_back({object, lo, hi, leaves->size(), complete ? count : 0, complete});
+    if (complete) leaves->insert(leaves->end(), listed, listed + count);
+    return true;
   }
 
   btVector3 boxMin, boxMax;
   int32_t layerMask;
   bool found = false;
+  bool onlyMeshes = true;  // every object found is a scaled grid mesh
+  std::vector<NearbyMesh>* meshes = nullptr;
+  std::vector<int>* leaves = nullptr;
 };
+
+// A centimetre more all round (and more far from the origin) covers the rounding of taking a ray's
+// ends into a mesh's space.
+float RayPad(const Bounds& box) {
+  Vector3 c = box.center;
+  float reach = std::max({std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)}) + box.extents.Magnitude();
+  return 0.01f + reach * 1e-5f;
+}
+
+// The query for a box grown by `pad` all round.
+NearQuery NearBox(const Bounds& box, float pad, int32_t layerMask) {
+  Vector3 e = box.extents + Vector3(pad, pad, pad);
+  return NearQuery(ToBt(box.center - e), ToBt(box.center + e), layerMask);
+}
+
+// MayHit's and RaysIn's walk over both broadphase trees, the box grown by `pad` all round.
+// With `scenery`, the indexed scenery comes from it instead of the trees.
+void NearWalk(btDbvtBroadphase& broadphase, std::vector<const btDbvtNode*>& stack, NearQuery& query,
+              SceneryRayIndex* scenery) {
+  // Both trees, as btDbvtBroadphase::aabbTest walks them but on a kept stack; the answer does not
+  // depend on the order the objects are found in.
+  const btDbvtVolume volume = btDbvtVolume::FromMM(query.boxMin, query.boxMax);
+  for (int set = 0; set < (scenery != nullptr ? 1 : 2); ++set) {
+    const btDbvt& tree = broadphase.m_sets[set];
+    if (tree.m_root == nullptr) continue;
+    size_t depth = 1;
+    stack[0] = tree.m_root;
+    do {
+      const btDbvtNode* node = stack[--depth];
+      if (!Intersect(node->volume, volume)) continue;
+      if (node->isinternal()) {
+        if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
+        stack[depth++] = node->childs[0];
+        stack[depth++] = node->childs[1];
+      } else {
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+        if (scenery != nullptr && Indexed(*static_cast<const btCollisionObject*>(proxy->m_clientObject))) continue;
+        if (!query.process(proxy)) return;
+      }
+    } while (depth > 0);
+  }
+  if (scenery != nullptr) scenery->Overlapping(query.boxMin, query.boxMax, query);
+}
 
 }  // namespace
 
 bool PhysicsWorld::MayHit(const Bounds& box, int32_t layerMask) {
   SyncIfStale();
-  // A centimetre more all round (and more far from the origin) covers the rounding of taking a ray's
-  // ends into a mesh's space.
-  Vector3 c = box.center;
-  float reach = std::max({std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)}) + box.extents.Magnitude();
-  float pad = 0.01f + reach * 1e-5f;
-  Vector3 e = box.extents + Vector3(pad, pad, pad);
-  NearQuery query(ToBt(c - e), ToBt(c + e), layerMask);
-  // Both trees, as btDbvtBroadphase::aabbTest walks them but on a kept stack; the answer does not
-  // depend on the order the objects are found in.
-  const btDbvtVolume volume = btDbvtVolume::FromMM(query.boxMin, query.boxMax);
-  for (const btDbvt& tree : bullet_->broadphase.m_sets) {
-    if (tree.m_root == nullptr) continue;
-    size_t depth = 1;
-    nodeStack_[0] = tree.m_root;
-    do {
-      const btDbvtNode* node = nodeStack_[--depth];
-      if (!Intersect(node->volume, volume)) continue;
-      if (node->isinternal()) {
-        if (depth + 2 > nodeStack_.size()) nodeStack_.resize(nodeStack_.size() * 2);
-        nodeStack_[depth++] = node->childs[0];
-        nodeStack_[depth++] = node->childs[1];
-      } else {
-        query.process(static_cast<const btBroadphaseProxy*>(node->data));
-        if (query.found) return true;
-      }
-    } while (depth > 0);
-  }
+  NearQuery query = NearBox(box, RayPad(box), layerMask);
+  NearWalk(bullet_->broadphase, nodeStack_, query, NearScenery(box));
   return query.found;
+}
+
+SceneryRayIndex* PhysicsWorld::NearScenery(const Bounds& box) {
+  // The index answers small boxes in a cell or two; a world of few fixed objects walks its tree.
+  const float half = 0.5f * SceneryRayIndex::kCell;
+  if (!(box.extents.x <= half && box.extents.z <= half) || !std::isfinite(box.center.x + box.center.z) ||
+      bullet_->broadphase.m_sets[1].m_leaves <= kTreeWalkObjects || !SceneryIndexReady()) {
+    return nullptr;
+  }
+  return &sceneryIndex_;
+}
+
+PhysicsWorld::RayBox PhysicsWorld::RaysIn(const Bounds& box, int32_t layerMask) {
+  SyncIfStale();
+  RayBox rays;
+  rays.world_ = this;
+  rays.box_ = box;
+  rays.pad_ = RayPad(box);
+  rays.layerMask_ = layerMask;
+  bullet_->nearbyMeshes.clear();
+  bullet_->nearbyLeaves.clear();
+  NearQuery query = NearBox(box, rays.pad_, layerMask);
+  query.meshes = &bullet_->nearbyMeshes;
+  query.leaves = &bullet_->nearbyLeaves;
+  NearWalk(bullet_->broadphase, nodeStack_, query, NearScenery(box));
+  rays.empty_ = !query.found;
+  rays.onlyMeshes_ = query.onlyMeshes;
+  rays.gathering_ = ++rayBoxes_;
+  rays.syncs_ = syncs_;
+  return rays;
+}
+
+// The nearest hit's fraction is the least of every object's own nearest, whatever order they come in
+// (a mesh's triangle test does not depend on the nearest so far, only whether it counts), so the
+// meshes found for the box give Raycast's distance to the bit; every other object lies out of reach
+// of a ray inside the box, as MayHit's answer for it says. Objects of other shapes are left to Raycast.
+bool PhysicsWorld::RayBox::Distance(Vector3 origin, Vector3 direction, float maxDistance, float& distance) {
+  PhysicsWorld& w = *world_;
+  Vector3 unit = direction.Normalized();
+  if (unit == Vector3::Zero() || !(maxDistance > 0.0f)) return false;
+  w.SyncIfStale();
+  const Vector3 end = origin + unit * maxDistance;
+  // Half the pad: the rest covers the rounding of the meshes' spaces.
+  const Vector3 e = box_.extents + Vector3(0.5f * pad_, 0.5f * pad_, 0.5f * pad_);
+  const Vector3 lo = box_.center - e, hi = box_.center + e;
+  auto inside = [&](Vector3 p) { return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z; };
+  if (gathering_ != w.rayBoxes_ || syncs_ != w.syncs_ || !onlyMeshes_ || !inside(origin) || !inside(end)) {
+    RaycastHit hit;
+    if (!w.Raycast(origin, direction, hit, maxDistance, layerMask_)) return false;
+    distance = hit.distance;
+    return true;
+  }
+  if (empty_) return false;
+  btVector3 from = ToBt(origin);
+  btVector3 to = ToBt(end);
+  LayerRayCallback callback(from, to, layerMask_);
+  GridAwareRay ray(from, to, callback);
+  for (const NearbyMesh& m : w.bullet_->nearbyMeshes) {
+    // Only where the walk would hand the mesh over: the ray passes its tree box.
+    const auto* proxy = static_cast<const btDbvtProxy*>(m.object->getBroadphaseHandle());
+    const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+    btScalar tmin = 1.f;
+    if (!btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0.f, ray.m_lambda_max)) continue;
+    if (m.listed) {
+      ray.ProcessListed(*m.object, m.localMin, m.localMax, w.bullet_->nearbyLeaves.data() + m.firstLeaf, m.leafCount);
+    } else {
+      ray.process(proxy);
+    }
+  }
+  if (!callback.hasHit() || callback.hitCollider == nullptr) return false;
+  distance = callback.m_closestHitFraction * maxDistance;
+  return true;
 }
 
 GameObject* RaycastHit::gameObject() const { return collider != nullptr ? &collider->gameObject() : nullptr; }

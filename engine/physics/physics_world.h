@@ -64,6 +64,33 @@ class PhysicsWorld : public IFrameSystem {
   // what one short ray does, so a caller with several rays in one place asks once before casting them.
   bool MayHit(const Bounds& box, int32_t layerMask = -1);
 
+  // Several short rays that stay inside one box (a car's corner sweeps in a step): what may reach into
+  // the box is found once, as MayHit finds it, and each ray then tests only that. The distance a ray
+  // reports is Raycast's to the bit (only the distance: in an exact tie of two surfaces Raycast's
+  // normal and collider could be the other's). A ray that leaves the box, or comes after the world
+  // synced again or after a later RaysIn, is cast as Raycast casts it.
+  class RayBox {
+   public:
+    // MayHit's answer for the box, negated: when empty, no ray inside the box hits anything.
+    bool Empty() const { return empty_; }
+    // Raycast's distance to the first surface along the ray within maxDistance, if there is one.
+    bool Distance(Vector3 origin, Vector3 direction, float maxDistance, float& distance);
+
+   private:
+    friend class PhysicsWorld;
+    RayBox() = default;
+
+    PhysicsWorld* world_ = nullptr;
+    Bounds box_{};
+    float pad_ = 0.0f;
+    int32_t layerMask_ = -1;
+    bool empty_ = true;
+    bool onlyMeshes_ = true;
+    uint64_t gathering_ = 0;
+    uint64_t syncs_ = 0;
+  };
+  RayBox RaysIn(const Bounds& box, int32_t layerMask = -1);
+
   // Brings shapes and poses up to date with the scene now (ray casts and steps do it themselves once per
   // fixed step or frame; call this after moving scenery within one).
   void SyncTransforms();
@@ -90,6 +117,8 @@ class PhysicsWorld : public IFrameSystem {
   void ReportContacts();
   // The index over the scenery, built when it is stale; false when short rays cannot use it.
   bool SceneryIndexReady();
+  // The index, when it can hand over the scenery of a MayHit or RaysIn box; nullptr when the trees must.
+  SceneryRayIndex* NearScenery(const Bounds& box);
   // Scenery was added, removed or moved: what the rays keep about it is out of date.
   void SceneryChanged();
   // Raycast that also gives the mesh triangle hit (-1 for other shapes).
@@ -131,6 +160,8 @@ class PhysicsWorld : public IFrameSystem {
   int64_t stepCount_ = 0;
   int64_t syncedFrame_ = -1;
   int64_t syncedStep_ = -1;
+  uint64_t syncs_ = 0;      // Sync calls, for RayBox to tell whether the world synced since
+  uint64_t rayBoxes_ = 0;   // RaysIn calls: only the latest one's objects are kept
   uint64_t walkedChanges_ = ~uint64_t{0};  // Transform::WatchedChanges() at the last walk of the colliders
   bool structureDirty_ = true;
   bool aabbsCurrent_ = false;  // Bullet's boxes match every pose since the last sync

@@ -69,6 +69,31 @@ void SceneryRayIndex::Build(const std::vector<btDbvtProxy*>& proxies) {
   }
 }
 
+void SceneryRayIndex::Overlapping(const btVector3& lo, const btVector3& hi, btBroadphaseAabbCallback& query) {
+  if (columns_ == 0) return;
+  if (++query_ == 0) {
+    std::fill(seen_.begin(), seen_.end(), 0);
+    query_ = 1;
+  }
+  auto column = [&](float x) { return std::clamp(static_cast<int>(std::floor((x - originX_) / kCell)), 0, columns_ - 1); };
+  auto row = [&](float z) { return std::clamp(static_cast<int>(std::floor((z - originZ_) / kCell)), 0, rows_ - 1); };
+  // An object's cells reach kPad beyond its tree box, so one overlapping the box is listed in a cell
+  // that meets the box grown by as much.
+  const int c0 = column(lo.getX() - kPad), c1 = column(hi.getX() + kPad);
+  const int r0 = row(lo.getZ() - kPad), r1 = row(hi.getZ() + kPad);
+  for (int r = r0; r <= r1; ++r) {
+    for (int c = c0; c <= c1; ++c) {
+      const size_t cell = static_cast<size_t>(r) * columns_ + c;
+      for (uint32_t e = cellStart_[cell]; e < cellStart_[cell + 1]; ++e) {
+        const uint32_t i = entries_[e];
+        if (seen_[i] == query_) continue;
+        seen_[i] = query_;
+        if (!query.process(proxies_[i])) return;
+      }
+    }
+  }
+}
+
 void SceneryRayIndex::Raycast(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& ray) {
   if (columns_ == 0) return;
   if (++query_ == 0) {  // the stamps wrapped: start them again

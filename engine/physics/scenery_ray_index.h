@@ -14,6 +14,7 @@
 
 class btBroadphaseProxy;
 class btBroadphaseRayCallback;
+struct btBroadphaseAabbCallback;
 class btVector3;
 struct btDbvtProxy;
 
@@ -33,6 +34,9 @@ class SceneryRayIndex {
 
   // Hands every indexed object whose tree box the ray passes to `ray` (see the header).
   void Raycast(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& ray);
+  // Hands every indexed object whose tree box may overlap [lo, hi] (and a few more nearby) to
+  // `query`, each once, until it returns false.
+  void Overlapping(const btVector3& lo, const btVector3& hi, btBroadphaseAabbCallback& query);
 
  private:
   bool built_ = false;

@@ -36,9 +36,11 @@ void CarPhysics::CollisionDetector::CastRays() {
     reach.Encapsulate(start);
     reach.Encapsulate(end);
   }
-  // On open ground nothing is within reach of any sweep: one question instead of four rays.
-  if (!world->MayHit(reach, Layer::exceptCar)) return;
-  for (const Sweep& sweep : sweeps) CastRay(*world, sweep);
+  // On open ground nothing is within reach of any sweep: one question instead of four rays; elsewhere
+  // the rays test only what the question found.
+  engine::PhysicsWorld::RayBox rays = world->RaysIn(reach, Layer::exceptCar);
+  if (rays.Empty()) return;
+  for (const Sweep& sweep : sweeps) CastRay(rays, sweep);
 }
 
 CarPhysics::CollisionDetector::Sweep CarPhysics::CollisionDetector::MakeSweep(Vector3 corner) const {
@@ -57,10 +59,10 @@ CarPhysics::CollisionDetector::Sweep CarPhysics::CollisionDetector::MakeSweep(Ve
   return Sweep{origin - unit * pullBack, unit, length + pullBack, length};
 }
 
-void CarPhysics::CollisionDetector::CastRay(engine::PhysicsWorld& world, const Sweep& sweep) {
-  engine::RaycastHit hit;
-  if (world.Raycast(sweep.start, sweep.unit, hit, sweep.length, Layer::exceptCar)) {
-    float distance = std::max(hit.distance - pullBack, 0.0f);
+void CarPhysics::CollisionDetector::CastRay(engine::PhysicsWorld::RayBox& rays, const Sweep& sweep) {
+  float hitDistance = 0.0f;
+  if (rays.Distance(sweep.start, sweep.unit, sweep.length, hitDistance)) {
+    float distance = std::max(hitDistance - pullBack, 0.0f);
     collisionStrength += 1.0f - (distance - extentsDiff) / sweep.cornerLength;
   }
 }

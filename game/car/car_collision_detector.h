@@ -2,14 +2,11 @@
 // The car's own hit test (CarPhysics::CollisionDetector): four rays sweep the body's corners along the
 // coming move, half a unit above the car's origin. A corner already touching adds about 1, one that
 // meets something at the end of its sweep about 0; two corners at contact give full strength.
-// The world is first asked once whether anything at all may lie in the box the four sweeps span: on open
-// ground nothing does, and no ray is cast (the strength is 0 either way).
+// The world is first asked once what may lie in the box the four sweeps span: on open ground nothing
+// does, and no ray is cast (the strength is 0 either way); elsewhere the rays test only what it found.
 
+#include "engine/physics/physics_world.h"
 #include "game/car/car_physics.h"
-
-namespace vk::engine {
-class PhysicsWorld;
-}
 
 namespace vk::game {
 
@@ -46,7 +43,7 @@ class CarPhysics::CollisionDetector {
 
   void CastRays();
   Sweep MakeSweep(engine::Vector3 corner) const;
-  void CastRay(engine::PhysicsWorld& world, const Sweep& sweep);
+  void CastRay(engine::PhysicsWorld::RayBox& rays, const Sweep& sweep);
 };
 
 }  // namespace vk::game

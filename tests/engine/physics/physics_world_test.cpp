@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -452,6 +455,91 @@ TEST_F(PhysicsTest, RaysForgetSceneryThatLeftMovedOrStoppedCounting) {
     EXPECT_FALSE(world.Raycast({1, 2, 1}, {0, -1, 0}, hit, 5.0f, exceptCar));
     Destroy(holder);
   }
+}
+
+// Rays inside one box test only what the box's question found: each must report Raycast's distance
+// to the bit, over bumpy and turned mesh scenery (the short way), beside a box wall (every ray cast as
+// Raycast casts it), for rays that leave the box, and after the scenery moved or a newer box was asked.
+TEST_F(PhysicsTest, RaysInABoxReportRaycastsDistances) {
+  for (int i = 0; i < 20; ++i) {
+    GameObject& far = GameObject::Create("Far");
+    far.AddComponent<BoxCollider>(Vector3(2, 2, 2));
+    far.transform().SetPosition({300.0f + 5.0f * static_cast<float>(i), 0, 300});
+  }
+  auto grid = [](int n, float size, auto height) {
+    auto mesh = std::make_shared<TriangleMesh>();
+    for (int z = 0; z <= n; ++z) {
+      for (int x = 0; x <= n; ++x) {
+        float fx = x * size - n * size / 2, fz = z * size - n * size / 2;
+        mesh->vertices.push_back({fx, height(fx, fz), fz});
+      }
+    }
+    for (int z = 0; z < n; ++z) {
+      for (int x = 0; x < n; ++x) {
+        int a = z * (n + 1) + x, b = a + 1, c = a + n + 1, d = c + 1;
+        mesh->indices.insert(mesh->indices.end(), {a, c, b, b, c, d});
+      }
+    }
+    return mesh;
+  };
+  GameObject& ground = GameObject::Create("Ground");
+  ground.AddComponent<MeshCollider>(grid(20, 2.0f, [](float x, float z) { return 0.4f * std::sin(x) * std::cos(0.7f * z); }));
+  GameObject& wall = GameObject::Create("Wall");
+  wall.AddComponent<MeshCollider>(grid(6, 1.0f, [](float x, float) { return 0.2f * x * x; }));
+  wall.transform().SetPosition({4, 1, 0});
+  wall.transform().SetRotation(Quaternion::Euler(0, 30, 80));
+  wall.transform().SetLocalScale({1.5f, 1, 2});
+  GameObject& block = GameObject::Create("Block");
+  block.AddComponent<BoxCollider>(Vector3(2, 2, 2));
+  block.transform().SetPosition({-12, 1, -12});
+  const int32_t mask = ~(1 << 10);
+  runtime.Frame(0.02f);
+
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> place(-14.0f, 14.0f), size(0.2f, 3.0f), unit(-1.0f, 1.0f), at(0.0f, 1.0f);
+  int hits = 0, empty = 0;
+  auto check = [&](PhysicsWorld::RayBox& rays, const Bounds& box, int count, float beyond) {
+    for (int k = 0; k < count; ++k) {
+      Vector3 lo = box.center - box.extents, hi = box.center + box.extents;
+      Vector3 from(lo.x + at(random) * (hi.x - lo.x), lo.y + at(random) * (hi.y - lo.y), lo.z + at(random) * (hi.z - lo.z));
+      Vector3 to(lo.x + at(random) * (hi.x - lo.x), lo.y + at(random) * (hi.y - lo.y), lo.z + at(random) * (hi.z - lo.z));
+      to = to + Vector3(unit(random), unit(random), unit(random)) * beyond;
+      float length = (to - from).Magnitude();
+      RaycastHit hit;
+      bool expected = world.Raycast(from, to - from, hit, length, mask);
+      float distance = -1.0f;
+      ASSERT_EQ(rays.Distance(from, to - from, length, distance), expected) << k;
+      if (expected) {
+        EXPECT_EQ(std::memcmp(&distance, &hit.distance, sizeof distance), 0) << k;
+      }
+      hits += expected;
+    }
+  };
+  for (int i = 0; i < 300; ++i) {
+    SCOPED_TRACE(i);
+    Bounds box{{place(random), unit(random) + 0.5f, place(random)}, {size(random), 0.2f * size(random), size(random)}};
+    if (i == 150) {  // the wall moves and turns: the next boxes find it where it is now
+      wall.transform().SetPosition({-3, 1, 5});
+      wall.transform().SetRotation(Quaternion::Euler(10, 70, 85));
+      runtime.Frame(0.02f);
+    }
+    PhysicsWorld::RayBox rays = world.RaysIn(box, mask);
+    EXPECT_EQ(rays.Empty(), !world.MayHit(box, mask));
+    empty += rays.Empty();
+    check(rays, box, 4, 0.0f);
+    check(rays, box, 2, 3.0f);  // leaving the box
+    if (i % 10 == 0) {
+      // The scenery moves under a box already asked, and a newer box is asked before its rays.
+      wall.transform().SetPosition(wall.transform().Position() + Vector3(0.3f, 0, 0));
+      check(rays, box, 2, 0.0f);
+      PhysicsWorld::RayBox other = world.RaysIn(Bounds{box.center + Vector3(5, 0, 5), box.extents}, mask);
+      check(rays, box, 2, 0.0f);
+      check(other, Bounds{box.center + Vector3(5, 0, 5), box.extents}, 2, 0.0f);
+    }
+  }
+  // Both the short way and the other were taken often enough to mean something.
+  EXPECT_GT(hits, 300);
+  EXPECT_GT(empty, 20);
 }
 
 // Two colliders on one object: the world must still hear of the object's moves once one of them goes.
