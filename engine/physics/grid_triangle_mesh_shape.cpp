@@ -417,6 +417,12 @@ void GridTriangleMeshShape::RaycastLeaves(btTriangleCallback* callback, const bt
   }
 }
 
+void GridTriangleMeshShape::LeafBox(int nodeIndex, btVector3& aabbMin, btVector3& aabbMax) const {
+  const btVector3* leafBounds = &leafBounds_[2 * static_cast<size_t>(leafSlot_[static_cast<size_t>(nodeIndex)])];
+  aabbMin = leafBounds[0];
+  aabbMax = leafBounds[1];
+}
+
 bool GridTriangleMeshShape::TriangleCorners(int triangle, btVector3 corners[3]) const {
   if (triangle < 0 || static_cast<size_t>(triangle) >= triangleLeaf_.size() || triangleLeaf_[triangle] < 0) return false;
   Corners(triangle, corners);

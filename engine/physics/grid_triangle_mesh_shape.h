@@ -47,6 +47,9 @@ class GridTriangleMeshShape : public btBvhTriangleMeshShape {
   // several parts, or for a triangle it does not have.
   bool RaycastTriangle(btTriangleCallback* callback, const btVector3& raySource, const btVector3& rayTarget,
                        int triangle) const;
+  // A leaf's box as the ray test takes it (its quantised box unquantised): a ray that does not pass
+  // through it is not handed the leaf's triangle.
+  void LeafBox(int nodeIndex, btVector3& aabbMin, btVector3& aabbMax) const;
   // A triangle's corners as the queries report them (one-part meshes with a grid); false without.
   bool TriangleCorners(int triangle, btVector3 corners[3]) const;
 

@@ -208,6 +208,7 @@ struct NearbyMesh {
   size_t firstLeaf;
   int leafCount;
   bool listed;
+  Vector3 leavesMin, leavesMax;  // around the listed leaves in the world, when listed
 };
 
 }  // namespace
@@ -1136,8 +1137,27 @@ struct NearQuery : btBroadphaseAabbCallback {
     if (complete && count == 0) return true;  // no triangle's leaf box reaches in
     found = true;
     if (meshes == nullptr) return false;
-    meshes->push_back({object, lo, hi, leaves->size(), complete ? count : 0, complete});
-    if (complete) leaves->insert(leaves->end(), listed, listed + count);
+    meshes->push_back({object, lo, hi, leaves->size(), complete ? count : 0, complete, {}, {}});
+    if (!complete) return true;
+    leaves->insert(leaves->end(), listed, listed + count);
+    // The listed leaves' box in the world, a centimetre larger (and more far from the origin) than the
+    // rounding between there and the mesh's space: a ray whose box misses it is handed none of them.
+    btVector3 leavesMin, leavesMax;
+    grid->LeafBox(listed[0], leavesMin, leavesMax);
+    for (int i = 1; i < count; ++i) {
+      btVector3 leafMin, leafMax;
+      grid->LeafBox(listed[i], leafMin, leafMax);
+      leavesMin.setMin(leafMin);
+      leavesMax.setMax(leafMax);
+    }
+    const btTransform& toWorld = object->getWorldTransform();
+    btVector3 c = toWorld * (((leavesMin + leavesMax) * btScalar(0.5)) * scale);
+    btVector3 h = toWorld.getBasis().absolute() * (((leavesMax - leavesMin) * btScalar(0.5)) * scale.absolute());
+    Bounds box{FromBt(c), FromBt(h)};
+    float pad = 0.01f + 1e-5f * (std::max({std::fabs(box.center.x), std::fabs(box.center.y), std::fabs(box.center.z)}) +
+                                 box.extents.x + box.extents.y + box.extents.z);
+    meshes->back().leavesMin = box.center - box.extents - Vector3(pad, pad, pad);
+    meshes->back().leavesMax = box.center + box.extents + Vector3(pad, pad, pad);
     return true;
   }
 
@@ -1256,7 +1276,14 @@ bool PhysicsWorld::RayBox::Distance(Vector3 origin, Vector3 direction, float max
   btVector3 to = ToBt(end);
   LayerRayCallback callback(from, to, layerMask_);
   GridAwareRay ray(from, to, callback);
+  const Vector3 rayMin(std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z));
+  const Vector3 rayMax(std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z));
   for (const NearbyMesh& m : w.bullet_->nearbyMeshes) {
+    // A ray whose box misses the listed leaves' box in the world is handed none of them.
+    if (m.listed && (rayMin.x > m.leavesMax.x || rayMax.x < m.leavesMin.x || rayMin.z > m.leavesMax.z ||
+                     rayMax.z < m.leavesMin.z || rayMin.y > m.leavesMax.y || rayMax.y < m.leavesMin.y)) {
+      continue;
+    }
     // Only where the walk would hand the mesh over: the ray passes its tree box.
     const auto* proxy = static_cast<const btDbvtProxy*>(m.object->getBroadphaseHandle());
     const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
