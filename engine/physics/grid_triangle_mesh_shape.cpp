@@ -185,6 +185,13 @@ void GridTriangleMeshShape::BuildGrid() {
         for (int c = entry.firstColumn; c <= Column(b.getX()); ++c) leaves_[fill[static_cast<size_t>(r) * columns_ + c]++] = entry;
       }
     }
+    cellHeights_.assign(CellCount(), CellHeight{0xFFFF, 0});
+    for (size_t cell = 0; cell < CellCount(); ++cell) {
+      for (uint32_t e = cellStart_[cell]; e < cellStart_[cell + 1]; ++e) {
+        cellHeights_[cell].low = std::min(cellHeights_[cell].low, leaves_[e].quantizedMin[1]);
+        cellHeights_[cell].high = std::max(cellHeights_[cell].high, leaves_[e].quantizedMax[1]);
+      }
+    }
     triangleLeaf_.clear();
     if (vertexBase_ != nullptr) {
       for (int32_t n : leafNodes) {
@@ -199,6 +206,7 @@ void GridTriangleMeshShape::BuildGrid() {
   // Too many large or long leaves for any grid: the tree walk stays.
   columns_ = rows_ = 0;
   cellStart_.clear();
+  cellHeights_.clear();
   leaves_.clear();
   leafSlot_.clear();
   leafBounds_.clear();
@@ -220,9 +228,12 @@ bool GridTriangleMeshShape::Candidates(const btVector3& lo, const btVector3& hi,
   const unsigned short maxX = qMax[0], maxY = qMax[1], maxZ = qMax[2];
   const Entry* leaves = leaves_.data();
   const uint32_t* cellStart = cellStart_.data();
+  const CellHeight* heights = cellHeights_.data();
   for (int r = r0; r <= r1; ++r) {
     for (int c = c0; c <= c1; ++c) {
       size_t cellIndex = static_cast<size_t>(r) * columns_ + c;
+      // Every leaf of a cell the query passes above or below fails the box test's height part.
+      if (minY > heights[cellIndex].high || maxY < heights[cellIndex].low) continue;
       const Entry* end = leaves + cellStart[cellIndex + 1];
       for (const Entry* e = leaves + cellStart[cellIndex]; e != end; ++e) {
         const Entry& entry = *e;

@@ -119,6 +119,11 @@ class GridTriangleMeshShape : public btBvhTriangleMeshShape {
   btScalar slopX_ = 0, slopZ_ = 0;  // more than a quantised box's rounding beyond its float box
   int columns_ = 0, rows_ = 0;
   std::vector<uint32_t> cellStart_;  // columns_ * rows_ + 1 offsets into leaves_
+  // The quantised heights a cell's leaves span (an empty cell spans none).
+  struct CellHeight {
+    unsigned short low, high;
+  };
+  std::vector<CellHeight> cellHeights_;
   std::vector<Entry> leaves_;        // the leaves touching each cell, ascending by node
   // Each leaf's quantised box as the ray test unquantises it, worked out once (a pure function of the
   // tree): leafSlot_ maps a node to its pair in leafBounds_.
