@@ -999,10 +999,6 @@ bool PhysicsWorld::Cast(Vector3 origin, Vector3 direction, RaycastHit& hit, floa
 constexpr float kPlainMiss = 0.02f;
 
 bool PhysicsWorld::RecentHit::PlainlyMissedBy(Vector3 from, Vector3 to) const {
-  if (std::min(from.x, to.x) > boxMax.x || std::max(from.x, to.x) < boxMin.x || std::min(from.z, to.z) > boxMax.z ||
-      std::max(from.z, to.z) < boxMin.z || std::min(from.y, to.y) > boxMax.y || std::max(from.y, to.y) < boxMin.y) {
-    return true;
-  }
   float a = Vector3::Dot(normal, from - corners[0]);
   float b = Vector3::Dot(normal, to - corners[0]);
   if ((a > kPlainMiss && b > kPlainMiss) || (a < -kPlainMiss && b < -kPlainMiss)) return true;
@@ -1037,8 +1033,15 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
       btScalar tmin = 1.f;
       return btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0.f, ray.m_lambda_max);
     };
+    const Vector3 lo(std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z));
+    const Vector3 hi(std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z));
     for (size_t i = 0; i < recentHitCount_; ++i) {
       const RecentHit& recent = recentHits_[i];
+      // Most recent triangles are other wheels': their boxes tell at once.
+      if (lo.x > recent.boxMax.x || hi.x < recent.boxMin.x || lo.z > recent.boxMax.z || hi.z < recent.boxMin.z ||
+          lo.y > recent.boxMax.y || hi.y < recent.boxMin.y) {
+        continue;
+      }
       if (recent.PlainlyMissedBy(origin, end) || !handedOver(recent.object)) continue;
       if (ray.ProcessTriangle(recent.object->getBroadphaseHandle(), recent.triangle) && callback.hasHit() &&
           callback.hitCollider != nullptr) {

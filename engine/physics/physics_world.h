@@ -150,8 +150,8 @@ class PhysicsWorld : public IFrameSystem {
     Vector3 normal;
     Vector3 inward[3];
     Vector3 boxMin, boxMax;  // around the corners, kPlainMiss larger
-    // Whether the segment plainly misses the triangle (a quick look in the world; the mesh's own test
-    // decides every other case).
+    // Whether the segment plainly misses the triangle's plane or edges (a quick look in the world; the
+    // mesh's own test decides every other case). The box is the caller's to look at first.
     bool PlainlyMissedBy(Vector3 from, Vector3 to) const;
   };
   std::array<RecentHit, 8> recentHits_{};
