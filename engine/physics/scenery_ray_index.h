@@ -22,7 +22,7 @@ namespace vk::engine {
 
 class SceneryRayIndex {
  public:
-  static constexpr float kCell = 16.0f;      // metres
+  static constexpr float kCell = 32.0f;      // metres
   static constexpr float kMaxRay = kCell;    // longer rays walk the tree
 
   // The scenery changed (added, removed or moved): rebuilt at the next query.
