@@ -362,6 +362,16 @@ bool GridTriangleMeshShape::RayMeetsLeafBox(const Ray& ray, const btVector3& ray
 
 void GridTriangleMeshShape::Raycast(btTriangleCallback* callback, const btVector3& raySource,
                                     const btVector3& rayTarget) const {
+  Walk(callback, nullptr, raySource, rayTarget);
+}
+
+void GridTriangleMeshShape::Raycast(btTriangleRaycastCallback* callback, const btVector3& raySource,
+                                    const btVector3& rayTarget, bool firstHit) const {
+  Walk(callback, firstHit ? callback : nullptr, raySource, rayTarget);
+}
+
+void GridTriangleMeshShape::Walk(btTriangleCallback* callback, const btTriangleRaycastCallback* stopAtHit,
+                                 const btVector3& raySource, const btVector3& rayTarget) const {
   // The tree walk changes nothing in the shape; Bullet only lacks the const.
   auto* self = const_cast<GridTriangleMeshShape*>(this);
   if (!HasGrid()) {
@@ -377,7 +387,9 @@ void GridTriangleMeshShape::Raycast(btTriangleCallback* callback, const btVector
     return;
   }
   for (int i = 0; i < count; ++i) {
-    if (RayMeetsLeafBox(ray, raySource, found[i])) ReportLeaf(callback, found[i]);
+    if (!RayMeetsLeafBox(ray, raySource, found[i])) continue;
+    ReportLeaf(callback, found[i]);
+    if (stopAtHit != nullptr && stopAtHit->m_hitFraction < btScalar(1.)) return;
   }
 }
 

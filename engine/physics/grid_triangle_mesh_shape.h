@@ -10,6 +10,7 @@
 // back to the tree walk. Internal to the physics world (Bullet types).
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <cstdint>
 #include <vector>
@@ -39,7 +40,10 @@ class GridTriangleMeshShape : public btBvhTriangleMeshShape {
   // Triangles whose leaf box overlaps [aabbMin, aabbMax], as btBvhTriangleMeshShape reports them.
   void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                            const btVector3& aabbMax) const override;
-  // Triangles along the ray, as performRaycast reports them.
+  // Triangles along the ray, as performRaycast reports them. With `firstHit`, the walk stops once the
+  // callback holds a hit (its fraction below 1): for a caller that only asks whether there is one.
+  void Raycast(btTriangleRaycastCallback* callback, const btVector3& raySource, const btVector3& rayTarget,
+               bool firstHit) const;
   void Raycast(btTriangleCallback* callback, const btVector3& raySource, const btVector3& rayTarget) const;
 
   // Hands one triangle of a one-part mesh to `callback` exactly when Raycast would hand it over (the
@@ -85,6 +89,8 @@ class GridTriangleMeshShape : public btBvhTriangleMeshShape {
     unsigned short qMin[3], qMax[3];
   };
   void SetUpRay(const btVector3& raySource, const btVector3& rayTarget, Ray& ray) const;
+  void Walk(btTriangleCallback* callback, const btTriangleRaycastCallback* stopAtHit, const btVector3& raySource,
+            const btVector3& rayTarget) const;
   // The tree's ray-box test of a leaf's unquantised box.
   bool RayMeetsLeafBox(const Ray& ray, const btVector3& raySource, int nodeIndex) const;
   void BuildGrid();

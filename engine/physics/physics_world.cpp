@@ -824,7 +824,7 @@ struct GridAwareRay : btBroadphaseRayCallback {
     ToMesh(*object, rayFromLocalScaled, rayToLocalScaled);
     Bridge bridge(rayFromLocalScaled, rayToLocalScaled, resultCallback, object, object->getWorldTransform());
     bridge.m_hitFraction = resultCallback.m_closestHitFraction;
-    grid->Raycast(&bridge, rayFromLocalScaled, rayToLocalScaled);
+    grid->Raycast(&bridge, rayFromLocalScaled, rayToLocalScaled, firstHit);
     return true;
   }
 
@@ -890,6 +890,8 @@ struct GridAwareRay : btBroadphaseRayCallback {
 
   btVector3 rayFromWorld;
   btVector3 rayToWorld;
+  // A mesh's walk stops at its first hit (for a caller asking only whether there is one).
+  bool firstHit = false;
   btTransform rayFromTrans;
   btTransform rayToTrans;
   btCollisionWorld::RayResultCallback& resultCallback;
@@ -1050,7 +1052,9 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
         return true;
       }
     }
-    // Another triangle of a recent object (a wheel rolls on to the next triangle of its road).
+    // Another triangle of a recent object (a wheel rolls on to the next triangle of its road); the
+    // first hit there answers.
+    ray.firstHit = true;
     for (size_t i = 0; i < recentHitCount_; ++i) {
       const btCollisionObject* object = recentHits_[i].object;
       bool tried = false;
