@@ -569,14 +569,16 @@ void RenderPipeline::RenderCamera(Camera& camera) {
   }
   glDisable(GL_SCISSOR_TEST);
 
-  // The draw distance of the level; fog that would end beyond it is pulled in to end there, keeping
-  // its start in proportion, so what the far plane cuts off is already fog.
+  // The draw distance of the level, or the camera's far plane where that is nearer; fog that would end
+  // beyond it is pulled in to end there, keeping its start in proportion, so what the far plane cuts off
+  // is already fog (a camera cut short, with fog starting past its far plane, would otherwise slice hills
+  // and rocks in the clear air).
   CameraLook look{};
   look.farPlane = std::max(QualitySettings::DrawDistance(camera.FarClipPlane()), camera.NearClipPlane() + 1e-3f);
   look.fog = RenderSettings::Fog() && !simple;
   look.fogStart = RenderSettings::FogStartDistance();
   look.fogEnd = RenderSettings::FogEndDistance();
-  if (look.fog && look.fogEnd > look.farPlane && look.farPlane < camera.FarClipPlane()) {
+  if (look.fog && look.fogEnd > look.farPlane) {
     float k = look.farPlane / look.fogEnd;
     look.fogStart *= k;
     look.fogEnd = look.farPlane;

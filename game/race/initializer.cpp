@@ -1,5 +1,7 @@
 #include "game/race/initializer.h"
 
+#include <algorithm>
+
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -22,6 +24,7 @@
 #include "game/race/countdown.h"
 #include "game/race/info.h"
 #include "game/race/land_info.h"
+#include "game/race/land_look.h"
 #include "game/race/library.h"
 #include "game/race/mini_map.h"
 #include "game/race/ui.h"
@@ -87,6 +90,8 @@ void Initializer::ApplyLandInfo() {
     return;
   }
   if (camera != nullptr) {
+    // Past the end of the fog, or the far plane cuts distant rock pillars and leaves their tops in the sky.
+    camera->SetFarClipPlane(std::max(camera->FarClipPlane(), static_cast<float>(land.fog.distance[1]) + LandLook::farBeyondFog));
     int level = engine::QualitySettings::GetLevel();
     if (level == 0) camera->SetFarClipPlane(80.0f);
     if (level == 1) camera->SetFarClipPlane(100.0f);

@@ -10,6 +10,9 @@ namespace vk::game {
 class LandLook {
  public:
   static constexpr float nightFogEnd = 40.0f;
+  // How far beyond the end of a day land's fog a camera sees: nearer, its far plane would cut hills and
+  // rocks that still show through the haze.
+  static constexpr float farBeyondFog = 50.0f;
   static void Apply(const LandInfo& land);
 };
 

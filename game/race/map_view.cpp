@@ -28,7 +28,7 @@ MapView::MapView(const LandInfo& land) {
     light.SetIntensity(2.4f);
     light.SetColor(engine::Color(1.0f, 0.96f, 0.88f));
   } else {
-    camera_->SetFarClipPlane(static_cast<float>(land.fog.distance[1]) + 50.0f);
+    camera_->SetFarClipPlane(static_cast<float>(land.fog.distance[1]) + LandLook::farBeyondFog);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <tuple>
 
 #include "engine/render/camera.h"
@@ -217,7 +218,6 @@ class LevelPictureTest : public QualityPictureTest, public ::testing::WithParamI
 
 TEST_P(LevelPictureTest, ThingsPastTheDrawDistanceGoAndFogEndsBeforeIt) {
   Camera& camera = MakeCamera(Vector3::Zero(), Vector3::Zero());
-  camera.SetFarClipPlane(400);
   Color fog(0.6f, 0.7f, 0.8f);
   RenderSettings::SetFog(true);
   RenderSettings::SetFogColor(fog);
@@ -226,21 +226,26 @@ TEST_P(LevelPictureTest, ThingsPastTheDrawDistanceGoAndFogEndsBeforeIt) {
   // Walls facing the camera: left at 90 m, right at 30 m.
   Place(Primitives::Box({60, 60, 0.01f}), {-32, 0, 90}, Unlit(Color::White()));
   Place(Primitives::Box({20, 20, 0.01f}), {11, 0, 30}, Unlit(Color::White()));
-  Draw();
-  float drawn = QualitySettings::DrawDistance(400);
-  // Where the level ends the view before the fog's end, the fog is pulled in to end there too.
-  float end = std::min(140.0f, drawn), start = 40.0f * end / 140.0f;
-  auto fogged = [&](float depth) {
-    return Color::Lerp(fog, Color::White(), std::clamp((end - depth) / (end - start), 0.0f, 1.0f));
-  };
-  Color far = Pixel(camera.WorldToScreenPoint({-30, 0, 90}));
-  if (drawn < 90) {
-    EXPECT_TRUE(testing::Near(far, Color::Black())) << "past the draw distance of " << drawn << " m";
-  } else {
-    EXPECT_TRUE(testing::Near(far, fogged(90.0f - 0.005f), 4.0f / 255.0f)) << "fog from " << start << " to " << end;
+  // The camera's own far plane cuts the view short as the level's draw distance does (the race sets
+  // 100 m at the low levels): either way the fog ends where the view does.
+  for (float cameraFar : {400.0f, 100.0f}) {
+    SCOPED_TRACE("camera far plane " + std::to_string(cameraFar));
+    camera.SetFarClipPlane(cameraFar);
+    Draw();
+    float drawn = QualitySettings::DrawDistance(cameraFar);
+    float end = std::min(140.0f, drawn), start = 40.0f * end / 140.0f;
+    auto fogged = [&](float depth) {
+      return Color::Lerp(fog, Color::White(), std::clamp((end - depth) / (end - start), 0.0f, 1.0f));
+    };
+    Color far = Pixel(camera.WorldToScreenPoint({-30, 0, 90}));
+    if (drawn < 90) {
+      EXPECT_TRUE(testing::Near(far, Color::Black())) << "past the draw distance of " << drawn << " m";
+    } else {
+      EXPECT_TRUE(testing::Near(far, fogged(90.0f - 0.005f), 4.0f / 255.0f)) << "fog from " << start << " to " << end;
+    }
+    Color near = Pixel(camera.WorldToScreenPoint({10, 0, 30}));
+    EXPECT_TRUE(testing::Near(near, fogged(30.0f - 0.005f), 4.0f / 255.0f)) << "fog from " << start << " to " << end;
   }
-  Color near = Pixel(camera.WorldToScreenPoint({10, 0, 30}));
-  EXPECT_TRUE(testing::Near(near, fogged(30.0f - 0.005f), 4.0f / 255.0f)) << "fog from " << start << " to " << end;
 }
 
 TEST_P(LevelPictureTest, TheSunsShadowFallsAtEveryLevelWithinItsDistance) {

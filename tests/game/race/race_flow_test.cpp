@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/time.h"
+#include "engine/render/camera.h"
+#include "engine/render/quality_settings.h"
 #include "game/car/car.h"
 #include "game/race/countdown.h"
+#include "game/race/info.h"
+#include "game/race/land_look.h"
 #include "game/race/timer.h"
 #include "tests/game/race/race_fixture.h"
 
@@ -156,6 +161,38 @@ TEST_F(RaceFlowTest, TheFirstCountdownFrameComesRightAfterTheRoadIsIn) {
   EXPECT_FALSE(Library::car->Started());
   EXPECT_EQ(Library::controller, nullptr);
 }
+
+// The race camera sees past the end of a day map's fog at the full quality levels (a nearer far plane
+// cuts distant rock pillars and leaves their tops in the sky), and as far as the quality option says at
+// the two lowest (a negative level is the highest).
+class RaceCameraFarTest : public RaceFixture, public ::testing::WithParamInterface<std::pair<int, float>> {
+ protected:
+  void TearDown() override {
+    RaceFixture::TearDown();
+    engine::QualitySettings::SetLevel(saved_);
+  }
+  int saved_ = engine::QualitySettings::GetLevel();
+};
+
+TEST_P(RaceCameraFarTest, TheRaceCameraSeesPastTheFogUnlessTheQualityOptionLimitsIt) {
+  auto [level, expected] = GetParam();
+  engine::QualitySettings::SetLevel(level < 0 ? engine::QualitySettings::Count() - 1 : level);
+  StartRace();
+  for (int frames = 0; Events("countdown").empty() && frames < 20; ++frames) runtime->Frame(0.02f);
+  ASSERT_FALSE(Info::LandInfo().night);
+  const float fogEnd = static_cast<float>(Info::LandInfo().fog.distance[1]);
+  ASSERT_GT(fogEnd, 400.0f);  // the test road's land: beyond the camera's own far plane
+  ASSERT_NE(engine::Camera::Main(), nullptr);
+  const float far = engine::Camera::Main()->FarClipPlane();
+  if (level < 0) {
+    EXPECT_GE(far, fogEnd + LandLook::farBeyondFog);
+  } else {
+    EXPECT_EQ(far, expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(QualityLevels, RaceCameraFarTest,
+                         ::testing::Values(std::pair{0, 80.0f}, std::pair{1, 100.0f}, std::pair{-1, 0.0f}));
 
 }  // namespace
 }  // namespace vk::game
