@@ -1,7 +1,8 @@
 #pragma once
-// The static colliders (scenery) on a grid of the world's ground plane, for short rays: a car's wheel
-// and corner rays find the few scenery objects near them in a cell or two instead of walking the
-// broadphase's tree of a whole map, which long road and barrier pieces make deep to search.
+// The static colliders (scenery) on a grid of the world's ground plane, for short rays and small boxes:
+// a car's rays, and the box its corner sweeps span, find the few scenery objects near them in a cell or
+// two instead of walking the broadphase's tree of a whole map, which long road and barrier pieces make
+// deep to search.
 //
 // A ray takes the same objects the tree walk would (those whose tree box the ray's box test passes: the
 // test and the boxes are the tree's own) but in the grid's order, not the tree's; its nearest hit, and
