@@ -991,11 +991,6 @@ bool PhysicsWorld::Cast(Vector3 origin, Vector3 direction, RaycastHit& hit, floa
   return true;
 }
 
-// Whether there is a hit at all does not depend on the order the triangles are tested in: before any
-// hit the nearest-so-far is exactly 1, so a triangle that gives a fresh ray a hit gives the full walk
-// one too when it gets there, unless that walk has one already. A recent triangle is tested only where
-// the walk would hand it over (the ray passes its object's tree box, and the mesh's walk reaches its
-// leaf), so a hit there answers exactly; a recent triangle's world box only skips the hopeless ones.
 // Far more than the rounding between the world and a mesh's own space: a ray this far from a
 // triangle's plane at both ends, or meeting it this far outside an edge, cannot hit it.
 constexpr float kPlainMiss = 0.02f;
