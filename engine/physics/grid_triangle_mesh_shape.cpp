@@ -186,10 +186,25 @@ void GridTriangleMeshShape::BuildGrid() {
       }
     }
     cellHeights_.assign(CellCount(), CellHeight{0xFFFF, 0});
-    for (size_t cell = 0; cell < CellCount(); ++cell) {
-      for (uint32_t e = cellStart_[cell]; e < cellStart_[cell + 1]; ++e) {
-        cellHeights_[cell].low = std::min(cellHeights_[cell].low, leaves_[e].quantizedMin[1]);
-        cellHeights_[cell].high = std::max(cellHeights_[cell].high, leaves_[e].quantizedMax[1]);
+    cellGroups_.assign(3 * CellCount(), 0);
+    for (int r = 0; r < rows_; ++r) {
+      for (int c = 0; c < columns_; ++c) {
+        const size_t cell = static_cast<size_t>(r) * columns_ + c;
+        Entry* first = leaves_.data() + cellStart_[cell];
+        Entry* last = leaves_.data() + cellStart_[cell + 1];
+        for (const Entry* e = first; e != last; ++e) {
+          cellHeights_[cell].low = std::min(cellHeights_[cell].low, e->quantizedMin[1]);
+          cellHeights_[cell].high = std::max(cellHeights_[cell].high, e->quantizedMax[1]);
+        }
+        // The cell's leaves grouped by where they begin: here, in an earlier column of this row, in
+        // an earlier row of this column, in both; each group still ascending.
+        auto group = [&](const Entry& e) { return (e.firstColumn != c ? 1 : 0) + (e.firstRow != r ? 2 : 0); };
+        std::stable_sort(first, last, [&](const Entry& a, const Entry& b) { return group(a) < group(b); });
+        for (int g = 1; g <= 3; ++g) {
+          const Entry* start = first;
+          while (start != last && group(*start) < g) ++start;
+          cellGroups_[3 * cell + static_cast<size_t>(g - 1)] = static_cast<uint32_t>(start - leaves_.data());
+        }
       }
     }
     triangleLeaf_.clear();
@@ -207,6 +222,7 @@ void GridTriangleMeshShape::BuildGrid() {
   columns_ = rows_ = 0;
   cellStart_.clear();
   cellHeights_.clear();
+  cellGroups_.clear();
   leaves_.clear();
   leafSlot_.clear();
   leafBounds_.clear();
@@ -228,32 +244,49 @@ bool GridTriangleMeshShape::Candidates(const btVector3& lo, const btVector3& hi,
   const unsigned short maxX = qMax[0], maxY = qMax[1], maxZ = qMax[2];
   const Entry* leaves = leaves_.data();
   const uint32_t* cellStart = cellStart_.data();
+  const uint32_t* groups = cellGroups_.data();
   const CellHeight* heights = cellHeights_.data();
   for (int r = r0; r <= r1; ++r) {
     for (int c = c0; c <= c1; ++c) {
       size_t cellIndex = static_cast<size_t>(r) * columns_ + c;
       // Every leaf of a cell the query passes above or below fails the box test's height part.
       if (minY > heights[cellIndex].high || maxY < heights[cellIndex].low) continue;
-      const Entry* end = leaves + cellStart[cellIndex + 1];
-      for (const Entry* e = leaves + cellStart[cellIndex]; e != end; ++e) {
-        const Entry& entry = *e;
-        const unsigned short* nodeMin = entry.quantizedMin;
-        const unsigned short* nodeMax = entry.quantizedMax;
-        // The tree's quantised box test, across the grid's axes first: most neighbours miss there.
-        if (minX > nodeMax[0] || maxX < nodeMin[0] || minZ > nodeMax[2] || maxZ < nodeMin[2] || minY > nodeMax[1] ||
-            maxY < nodeMin[1]) {
-          continue;
+      // A leaf in several of the query's cells counts in the first of them only: one beginning in an
+      // earlier column counts here only in the query's first column, one beginning in an earlier row
+      // only in its first row, so the groups of the others are not walked at all.
+      const uint32_t* g = groups + 3 * cellIndex;
+      const bool firstColumn = c == c0, firstRow = r == r0;
+      // The groups walked lie in at most two runs: [here, earlier column) when firstColumn, and the
+      // earlier-row groups after them when firstRow.
+      uint32_t runs[2][2] = {{cellStart[cellIndex], firstColumn ? g[1] : g[0]}, {0, 0}};
+      if (firstRow) {
+        if (firstColumn) {
+          runs[0][1] = cellStart[cellIndex + 1];
+        } else {
+          runs[1][0] = g[1];
+          runs[1][1] = g[2];
         }
-        // A leaf in several of the query's cells counts in the first of them only.
-        if (std::max<int>(entry.firstColumn, c0) != c || std::max<int>(entry.firstRow, r0) != r) continue;
-        if (found == kMaxCandidates) return false;
-        // Kept in node order, as the tree walk reports them (a cell's leaves are already ascending).
-        int at = found++;
-        while (at > 0 && out[at - 1] > entry.node) {
-          out[at] = out[at - 1];
-          --at;
+      }
+      for (const auto& run : runs) {
+        const Entry* end = leaves + run[1];
+        for (const Entry* e = leaves + run[0]; e < end; ++e) {
+          const Entry& entry = *e;
+          const unsigned short* nodeMin = entry.quantizedMin;
+          const unsigned short* nodeMax = entry.quantizedMax;
+          // The tree's quantised box test, across the grid's axes first: most neighbours miss there.
+          if (minX > nodeMax[0] || maxX < nodeMin[0] || minZ > nodeMax[2] || maxZ < nodeMin[2] || minY > nodeMax[1] ||
+              maxY < nodeMin[1]) {
+            continue;
+          }
+          if (found == kMaxCandidates) return false;
+          // Kept in node order, as the tree walk reports them (each group of a cell is ascending).
+          int at = found++;
+          while (at > 0 && out[at - 1] > entry.node) {
+            out[at] = out[at - 1];
+            --at;
+          }
+          out[at] = entry.node;
         }
-        out[at] = entry.node;
       }
     }
   }

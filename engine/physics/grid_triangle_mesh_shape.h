@@ -130,7 +130,10 @@ class GridTriangleMeshShape : public btBvhTriangleMeshShape {
     unsigned short low, high;
   };
   std::vector<CellHeight> cellHeights_;
-  std::vector<Entry> leaves_;        // the leaves touching each cell, ascending by node
+  // Per cell, where in leaves_ the leaves beginning in an earlier column of its row start, then those
+  // beginning in an earlier row of its column, then those beginning in both (see Candidates).
+  std::vector<uint32_t> cellGroups_;
+  std::vector<Entry> leaves_;        // the leaves touching each cell, grouped by where they begin
   // Each leaf's quantised box as the ray test unquantises it, worked out once (a pure function of the
   // tree): leafSlot_ maps a node to its pair in leafBounds_.
   std::vector<int32_t> leafSlot_;
