@@ -258,18 +258,9 @@ bool GridTriangleMeshShape::Candidates(const btVector3& lo, const btVector3& hi,
       const bool firstColumn = c == c0, firstRow = r == r0;
       // The groups walked lie in at most two runs: [here, earlier column) when firstColumn, and the
       // earlier-row groups after them when firstRow.
-      uint32_t runs[2][2] = {{cellStart[cellIndex], firstColumn ? g[1] : g[0]}, {0, 0}};
-      if (firstRow) {
-        if (firstColumn) {
-          runs[0][1] = cellStart[cellIndex + 1];
-        } else {
-          runs[1][0] = g[1];
-          runs[1][1] = g[2];
-        }
-      }
-      for (const auto& run : runs) {
-        const Entry* end = leaves + run[1];
-        for (const Entry* e = leaves + run[0]; e < end; ++e) {
+      auto walk = [&](uint32_t from, uint32_t to) {
+        const Entry* end = leaves + to;
+        for (const Entry* e = leaves + from; e < end; ++e) {
           const Entry& entry = *e;
           const unsigned short* nodeMin = entry.quantizedMin;
           const unsigned short* nodeMax = entry.quantizedMax;
@@ -287,6 +278,12 @@ bool GridTriangleMeshShape::Candidates(const btVector3& lo, const btVector3& hi,
           }
           out[at] = entry.node;
         }
+        return true;
+      };
+      if (firstRow && firstColumn) {
+        if (!walk(cellStart[cellIndex], cellStart[cellIndex + 1])) return false;
+      } else if (!walk(cellStart[cellIndex], firstColumn ? g[1] : g[0]) || (firstRow && !walk(g[1], g[2]))) {
+        return false;
       }
     }
   }
