@@ -115,6 +115,7 @@ void GridTriangleMeshShape::BuildGrid() {
       indexBase_ = mesh.indexbase;
       vertexStride_ = mesh.stride;
       indexStride_ = mesh.indexstride;
+      unitScaling_ = m_meshInterface->getScaling() == btVector3(1, 1, 1);
     }
   }
   tree_ = getOptimizedBvh();
@@ -293,6 +294,14 @@ bool GridTriangleMeshShape::Candidates(const btVector3& lo, const btVector3& hi,
 
 void GridTriangleMeshShape::Corners(int triangle, btVector3 corners[3]) const {
   const unsigned int* gfxbase = reinterpret_cast<const unsigned int*>(indexBase_ + triangle * indexStride_);
+  if (unitScaling_) {
+    // Times one changes no bit of a corner.
+    for (int j = 2; j >= 0; j--) {
+      const float* v = reinterpret_cast<const float*>(vertexBase_ + static_cast<int>(gfxbase[j]) * vertexStride_);
+      corners[j] = btVector3(v[0], v[1], v[2]);
+    }
+    return;
+  }
   const btVector3& meshScaling = m_meshInterface->getScaling();
   for (int j = 2; j >= 0; j--) {
     const float* v = reinterpret_cast<const float*>(vertexBase_ + static_cast<int>(gfxbase[j]) * vertexStride_);

@@ -111,6 +111,7 @@ class GridTriangleMeshShape : public btBvhTriangleMeshShape {
   const unsigned char* indexBase_ = nullptr;
   int vertexStride_ = 0;
   int indexStride_ = 0;
+  bool unitScaling_ = false;  // the mesh's own scaling, read as the tree was built, is one
   // A leaf listed in a cell, with the first cell of its box (a query counts it there only) and a copy
   // of its quantised box, so the test of a cell's leaves reads one array.
   struct Entry {
