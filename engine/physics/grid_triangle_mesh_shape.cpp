@@ -166,8 +166,30 @@ void GridTriangleMeshShape::BuildGrid() {
     if (entries > kMaxEntriesPerLeaf * leafNodes.size()) continue;
     for (size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
     leaves_.assign(entries, Entry{0, 0, 0, {0, 0, 0}, {0, 0, 0}});
-    std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
-    // Leaves in ascending node order within each cell.
+    // Each cell's leaves grouped by where they begin: here, in an earlier column of its row, in an
+    // earlier row of its column, in both (group 0 to 3); each group in ascending node order.
+    auto group = [](int c, int r, int firstColumn, int firstRow) {
+      return (c != firstColumn ? 1 : 0) + (r != firstRow ? 2 : 0);
+    };
+    std::vector<uint32_t> fill(4 * CellCount(), 0);
+    for (int32_t n : leafNodes) {
+      btVector3 a = tree_->unQuantize(nodes[n].m_quantizedAabbMin);
+      btVector3 b = tree_->unQuantize(nodes[n].m_quantizedAabbMax);
+      const int c0 = Column(a.getX()), r0 = Row(a.getZ());
+      for (int r = r0; r <= Row(b.getZ()); ++r) {
+        for (int c = c0; c <= Column(b.getX()); ++c) ++fill[4 * (static_cast<size_t>(r) * columns_ + c) + group(c, r, c0, r0)];
+      }
+    }
+    cellGroups_.assign(3 * CellCount(), 0);
+    for (size_t cell = 0; cell < CellCount(); ++cell) {
+      uint32_t at = cellStart_[cell];
+      for (int g = 0; g < 4; ++g) {
+        if (g > 0) cellGroups_[3 * cell + static_cast<size_t>(g - 1)] = at;
+        uint32_t count = fill[4 * cell + static_cast<size_t>(g)];
+        fill[4 * cell + static_cast<size_t>(g)] = at;
+        at += count;
+      }
+    }
     leafSlot_.assign(static_cast<size_t>(used), -1);
     leafBounds_.clear();
     leafBounds_.reserve(2 * leafNodes.size());
@@ -183,29 +205,17 @@ void GridTriangleMeshShape::BuildGrid() {
         entry.quantizedMax[k] = nodes[n].m_quantizedAabbMax[k];
       }
       for (int r = entry.firstRow; r <= Row(b.getZ()); ++r) {
-        for (int c = entry.firstColumn; c <= Column(b.getX()); ++c) leaves_[fill[static_cast<size_t>(r) * columns_ + c]++] = entry;
+        for (int c = entry.firstColumn; c <= Column(b.getX()); ++c) {
+          size_t slot = 4 * (static_cast<size_t>(r) * columns_ + c) + group(c, r, entry.firstColumn, entry.firstRow);
+          leaves_[fill[slot]++] = entry;
+        }
       }
     }
     cellHeights_.assign(CellCount(), CellHeight{0xFFFF, 0});
-    cellGroups_.assign(3 * CellCount(), 0);
-    for (int r = 0; r < rows_; ++r) {
-      for (int c = 0; c < columns_; ++c) {
-        const size_t cell = static_cast<size_t>(r) * columns_ + c;
-        Entry* first = leaves_.data() + cellStart_[cell];
-        Entry* last = leaves_.data() + cellStart_[cell + 1];
-        for (const Entry* e = first; e != last; ++e) {
-          cellHeights_[cell].low = std::min(cellHeights_[cell].low, e->quantizedMin[1]);
-          cellHeights_[cell].high = std::max(cellHeights_[cell].high, e->quantizedMax[1]);
-        }
-        // The cell's leaves grouped by where they begin: here, in an earlier column of this row, in
-        // an earlier row of this column, in both; each group still ascending.
-        auto group = [&](const Entry& e) { return (e.firstColumn != c ? 1 : 0) + (e.firstRow != r ? 2 : 0); };
-        std::stable_sort(first, last, [&](const Entry& a, const Entry& b) { return group(a) < group(b); });
-        for (int g = 1; g <= 3; ++g) {
-          const Entry* start = first;
-          while (start != last && group(*start) < g) ++start;
-          cellGroups_[3 * cell + static_cast<size_t>(g - 1)] = static_cast<uint32_t>(start - leaves_.data());
-        }
+    for (size_t cell = 0; cell < CellCount(); ++cell) {
+      for (uint32_t e = cellStart_[cell]; e < cellStart_[cell + 1]; ++e) {
+        cellHeights_[cell].low = std::min(cellHeights_[cell].low, leaves_[e].quantizedMin[1]);
+        cellHeights_[cell].high = std::max(cellHeights_[cell].high, leaves_[e].quantizedMax[1]);
       }
     }
     triangleLeaf_.clear();
