@@ -257,7 +257,8 @@ void SphereMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0
   btVector3 localMin, localMax;
   if (GridTriangleMeshShape::UnscaledQuery(concave, triangles.aabbMin, triangles.aabbMax, grid, triangles.scaling, localMin,
                                            localMax)) {
-    triangles.scaled = true;
+    // A unit scale changes no bit (x * 1 is x): its triangles are taken as they come.
+    triangles.scaled = triangles.scaling != btVector3(1, 1, 1);
     grid->processAllTriangles(&triangles, localMin, localMax);
   } else {
     concave->processAllTriangles(&triangles, triangles.aabbMin, triangles.aabbMax);
