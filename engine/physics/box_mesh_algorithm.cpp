@@ -12,6 +12,7 @@
 
 #include "engine/physics/grid_triangle_mesh_shape.h"
 #include "engine/physics/mesh_triangle_wrap.h"
+#include "engine/physics/plane_early_out.h"
 
 
 namespace vk::engine {
@@ -45,10 +46,9 @@ struct BoxTriangles : btTriangleCallback {
 
   // Bullet's early out: false when the box lies wholly on one side of the triangle's plane, beyond
   // the threshold.
-  //
-  // The far side's supporting corner is the near side's mirrored through the centre unless a component
-  // of the direction is zero or NaN (the supporting vertex takes the same half for both), and every term of
-  // its test is then a negation of one of the near side's (exact in floating point): it is read from them.
+  // A box's far supporting corner is its near one mirrored through the centre unless a component of the
+  // direction is zero or NaN (the supporting vertex takes the same half for both): those take Bullet's
+  // steps.
   bool NearPlane(const btVector3* triangle) const {
     const btTransform& meshPose = meshWrap->getWorldTransform();
     const btVector3 v0 = meshPose * triangle[0];
@@ -63,10 +63,7 @@ struct BoxTriangles : btTriangleCallback {
       const btVector3 localPt = Support(direction);
       // The corner's offset from the centre, as the pose's product forms it before the origin.
       const btVector3 offset = localPt.dot3(boxPose.getBasis()[0], boxPose.getBasis()[1], boxPose.getBasis()[2]);
-      const btScalar distTr = normal.dot(v0);
-      if (distTr - normal.dot(offset + boxPose.getOrigin()) > threshold) return false;
-      // The far side: -normal, -corner, -offset; (-distTr) - (-(normal . (origin - offset))).
-      return !(normal.dot(boxPose.getOrigin() - offset) - distTr > threshold);
+      return NearBothSidesOfPlane(normal, v0, offset, boxPose.getOrigin(), threshold);
     }
     for (int side = 0; side < 2; ++side) {
       if (side == 1) normal *= -1;
@@ -140,7 +137,8 @@ void BoxMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0, c
   btVector3 localMin, localMax;
   if (GridTriangleMeshShape::UnscaledQuery(concave, triangles.aabbMin, triangles.aabbMax, grid, triangles.scaling, localMin,
                                            localMax)) {
-    triangles.scaled = true;
+    // A unit scale changes no bit (x * 1 is x): its triangles are taken as they come.
+    triangles.scaled = triangles.scaling != btVector3(1, 1, 1);
     grid->processAllTriangles(&triangles, localMin, localMax);
   } else {
     concave->processAllTriangles(&triangles, triangles.aabbMin, triangles.aabbMax);

@@ -12,6 +12,7 @@
 
 #include "engine/physics/grid_triangle_mesh_shape.h"
 #include "engine/physics/mesh_triangle_wrap.h"
+#include "engine/physics/plane_early_out.h"
 
 
 namespace vk::engine {
@@ -129,10 +130,8 @@ struct SphereTriangles : btTriangleCallback {
 
   // Bullet's early out: false when the sphere lies wholly on one side of the triangle's plane, beyond
   // the threshold (btSphereShape's supporting vertex written out).
-  //
-  // The far side's supporting point is the near side's mirrored through the centre, and every term of
-  // its test is a negation of one of the near side's (exact in floating point): it is read from them.
-  // A degenerate direction is the one case where the sides differ, so it takes Bullet's steps.
+  // A sphere's far supporting point is its near one mirrored through the centre, except for a degenerate
+  // direction, which takes Bullet's steps.
   bool NearPlane(const btVector3* triangle) {
     const btTransform& meshPose = meshWrap->getWorldTransform();
     const btVector3 v0 = meshPose * triangle[0];
@@ -146,20 +145,17 @@ struct SphereTriangles : btTriangleCallback {
     }
     const btTransform& spherePose = sphereWrap->getWorldTransform();
     btVector3 direction = sphereBasisInverse * normal;
-    if (direction.length2() < SIMD_EPSILON * SIMD_EPSILON) return NearPlaneBothSides(normal, v0);
+    if (direction.length2() < SIMD_EPSILON * SIMD_EPSILON) return NearPlaneInFull(normal, v0);
     direction.normalize();
     btVector3 localPt(0, 0, 0);
     localPt += radius * direction;
     // The supporting point's offset from the centre, as the pose's product forms it before the origin.
     const btVector3 offset = localPt.dot3(spherePose.getBasis()[0], spherePose.getBasis()[1], spherePose.getBasis()[2]);
-    const btScalar distTr = normal.dot(v0);
-    if (distTr - normal.dot(offset + spherePose.getOrigin()) > threshold) return false;
-    // The far side: -normal, -direction, -offset; (-distTr) - (-(normal . (origin - offset))).
-    return !(normal.dot(spherePose.getOrigin() - offset) - distTr > threshold);
+    return NearBothSidesOfPlane(normal, v0, offset, spherePose.getOrigin(), threshold);
   }
 
   // Bullet's early out, both sides in full.
-  bool NearPlaneBothSides(btVector3 normal, const btVector3& v0) const {
+  bool NearPlaneInFull(btVector3 normal, const btVector3& v0) const {
     for (int side = 0; side < 2; ++side) {
       if (side == 1) normal *= -1;
       btVector3 direction = sphereBasisInverse * normal;
@@ -257,7 +253,8 @@ void SphereMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0
   btVector3 localMin, localMax;
   if (GridTriangleMeshShape::UnscaledQuery(concave, triangles.aabbMin, triangles.aabbMax, grid, triangles.scaling, localMin,
                                            localMax)) {
-    triangles.scaled = true;
+    // A unit scale changes no bit (x * 1 is x): its triangles are taken as they come.
+    triangles.scaled = triangles.scaling != btVector3(1, 1, 1);
     grid->processAllTriangles(&triangles, localMin, localMax);
   } else {
     concave->processAllTriangles(&triangles, triangles.aabbMin, triangles.aabbMax);
