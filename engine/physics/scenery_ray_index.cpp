@@ -69,32 +69,8 @@ void SceneryRayIndex::Build(const std::vector<btDbvtProxy*>& proxies) {
   }
 }
 
-void SceneryRayIndex::Overlapping(const btVector3& lo, const btVector3& hi, btBroadphaseAabbCallback& query) {
-  if (columns_ == 0) return;
-  if (++query_ == 0) {
-    std::fill(seen_.begin(), seen_.end(), 0);
-    query_ = 1;
-  }
-  auto column = [&](float x) { return std::clamp(static_cast<int>(std::floor((x - originX_) / kCell)), 0, columns_ - 1); };
-  auto row = [&](float z) { return std::clamp(static_cast<int>(std::floor((z - originZ_) / kCell)), 0, rows_ - 1); };
-  // An object's cells reach kPad beyond its tree box, so one overlapping the box is listed in a cell
-  // that meets the box grown by as much.
-  const int c0 = column(lo.getX() - kPad), c1 = column(hi.getX() + kPad);
-  const int r0 = row(lo.getZ() - kPad), r1 = row(hi.getZ() + kPad);
-  for (int r = r0; r <= r1; ++r) {
-    for (int c = c0; c <= c1; ++c) {
-      const size_t cell = static_cast<size_t>(r) * columns_ + c;
-      for (uint32_t e = cellStart_[cell]; e < cellStart_[cell + 1]; ++e) {
-        const uint32_t i = entries_[e];
-        if (seen_[i] == query_) continue;
-        seen_[i] = query_;
-        if (!query.process(proxies_[i])) return;
-      }
-    }
-  }
-}
-
-void SceneryRayIndex::Raycast(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& ray) {
+template <class Visit>
+void SceneryRayIndex::ForEachNear(float minX, float maxX, float minZ, float maxZ, Visit visit) {
   if (columns_ == 0) return;
   if (++query_ == 0) {  // the stamps wrapped: start them again
     std::fill(seen_.begin(), seen_.end(), 0);
@@ -102,8 +78,10 @@ void SceneryRayIndex::Raycast(const btVector3& from, const btVector3& to, btBroa
   }
   auto column = [&](float x) { return std::clamp(static_cast<int>(std::floor((x - originX_) / kCell)), 0, columns_ - 1); };
   auto row = [&](float z) { return std::clamp(static_cast<int>(std::floor((z - originZ_) / kCell)), 0, rows_ - 1); };
-  const int c0 = column(std::min(from.getX(), to.getX()) - kPad), c1 = column(std::max(from.getX(), to.getX()) + kPad);
-  const int r0 = row(std::min(from.getZ(), to.getZ()) - kPad), r1 = row(std::max(from.getZ(), to.getZ()) + kPad);
+  // An object's cells reach kPad beyond its tree box, so one overlapping the span is listed in a cell
+  // that meets the span grown by as much.
+  const int c0 = column(minX - kPad), c1 = column(maxX + kPad);
+  const int r0 = row(minZ - kPad), r1 = row(maxZ + kPad);
   for (int r = r0; r <= r1; ++r) {
     for (int c = c0; c <= c1; ++c) {
       const size_t cell = static_cast<size_t>(r) * columns_ + c;
@@ -111,14 +89,27 @@ void SceneryRayIndex::Raycast(const btVector3& from, const btVector3& to, btBroa
         const uint32_t i = entries_[e];
         if (seen_[i] == query_) continue;
         seen_[i] = query_;
-        const btDbvtProxy* proxy = proxies_[i];
-        // The tree's own leaf test (btDbvt::rayTestInternal, for a ray without extent).
-        const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
-        btScalar tmin = 1.f;
-        if (btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0.f, ray.m_lambda_max)) ray.process(proxy);
+        if (!visit(proxies_[i])) return;
       }
     }
   }
+}
+
+void SceneryRayIndex::Overlapping(const btVector3& lo, const btVector3& hi, btBroadphaseAabbCallback& query) {
+  ForEachNear(lo.getX(), hi.getX(), lo.getZ(), hi.getZ(), [&](btDbvtProxy* proxy) { return query.process(proxy); });
+}
+
+void SceneryRayIndex::Raycast(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& ray) {
+  ForEachNear(std::min(from.getX(), to.getX()), std::max(from.getX(), to.getX()), std::min(from.getZ(), to.getZ()),
+              std::max(from.getZ(), to.getZ()), [&](const btDbvtProxy* proxy) {
+                // The tree's own leaf test (btDbvt::rayTestInternal, for a ray without extent).
+                const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+                btScalar tmin = 1.f;
+                if (btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0.f, ray.m_lambda_max)) {
+                  ray.process(proxy);
+                }
+                return true;
+              });
 }
 
 }  // namespace vk::engine

@@ -40,6 +40,11 @@ class SceneryRayIndex {
   void Overlapping(const btVector3& lo, const btVector3& hi, btBroadphaseAabbCallback& query);
 
  private:
+  // Calls visit(proxy) for every indexed object listed in the cells near the span of the ground plane,
+  // each once, until it returns false.
+  template <class Visit>
+  void ForEachNear(float minX, float maxX, float minZ, float maxZ, Visit visit);
+
   bool built_ = false;
   float originX_ = 0, originZ_ = 0;
   int columns_ = 0, rows_ = 0;
