@@ -4,9 +4,9 @@
 // drive of the first map's section A, without and with handbrake drifts (map, map-drift). Prints steps
 // per second, single-threaded, and, when valgrind is installed, instructions per step as callgrind
 // counts them (the world's and the map's construction and a warm-up are left out: only the steady
-// steps are counted), split into Bullet's collision and solver, the ray casts, the contact reports and
-// the rest by callgrind_annotate's inclusive costs. On a map only the car's and the physics world's
-// steps are counted (not the map scene's own components), every step from the start; the map drives'
+// steps are counted), split into Bullet's collision and solver, the car's rays (its wheels' rays down
+// and its corner sweeps), the contact reports and the rest by callgrind_annotate's inclusive costs. On a
+// map only the car's and the physics world's steps are counted (not the map scene's own components), every step from the start; the map drives'
 // steps per second include the whole frame and the autopilot.
 //
 //   bench_physics_cost [--steps N]           every drive, wall clock and callgrind
@@ -166,6 +166,7 @@ bool HaveValgrind() { return std::system("valgrind --version > /dev/null 2>&1") 
 // Where a step's instructions go, by the inclusive cost of the functions that own each part.
 struct Parts {
   double collision = -1.0, solver = -1.0, rays = -1.0, contacts = -1.0;
+  double wheelRays = -1.0, cornerRays = -1.0;  // summed into `rays`
 };
 
 Parts PartsOf(const std::string& out, int steps) {
@@ -176,7 +177,9 @@ Parts PartsOf(const std::string& out, int steps) {
   const std::pair<const char*, double Parts::*> owners[] = {
       {"btCollisionWorld::performDiscreteCollisionDetection()", &Parts::collision},
       {"btDiscreteDynamicsWorld::solveConstraints(", &Parts::solver},
-      {"vk::engine::PhysicsWorld::Raycast(", &Parts::rays},
+      // The car's rays: the wheels' rays down and the collision detector's corner sweeps.
+      {"vk::game::Wheel::DetectGround()", &Parts::wheelRays},
+      {"vk::game::CarPhysics::CollisionDetector::CastRays()", &Parts::cornerRays},
       {"vk::engine::PhysicsWorld::ReportContacts()", &Parts::contacts}};
   char buffer[4096];
   while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
@@ -196,6 +199,7 @@ Parts PartsOf(const std::string& out, int steps) {
     }
   }
   pclose(pipe);
+  if (parts.wheelRays >= 0.0 && parts.cornerRays >= 0.0) parts.rays = parts.wheelRays + parts.cornerRays;
   return parts;
 }
 
@@ -280,9 +284,9 @@ int Main(int argc, char** argv) {
                 p[2].get<double>(), rate.end["wheelsOnGround"].get<int>());
     if (ir >= 0.0 && parts.collision >= 0.0 && parts.solver >= 0.0 && parts.rays >= 0.0 && parts.contacts >= 0.0) {
       double rest = ir - parts.collision - parts.solver - parts.rays - parts.contacts;
-      std::printf("    per step: Bullet collision %.0f, solver %.0f, ray casts %.0f, contact reports %.0f, the rest "
-                  "(car, scene, Bullet's integration) %.0f\n",
-                  parts.collision, parts.solver, parts.rays, parts.contacts, rest);
+      std::printf("    per step: Bullet collision %.0f, solver %.0f, the car's rays %.0f (wheels %.0f, corner sweeps %.0f), "
+                  "contact reports %.0f, the rest (car, scene, Bullet's integration) %.0f\n",
+                  parts.collision, parts.solver, parts.rays, parts.wheelRays, parts.cornerRays, parts.contacts, rest);
     }
   }
   if (!callgrind && !quick) std::printf("(valgrind is not installed: no instruction counts)\n");
