@@ -321,14 +321,18 @@ void GridTriangleMeshShape::Corners(int triangle, btVector3 corners[3]) const {
 
 void GridTriangleMeshShape::ReportLeaf(btTriangleCallback* callback, int nodeIndex) const {
   const btQuantizedBvhNode& node = tree_->getQuantizedNodeArray()[nodeIndex];
-  int part = node.getPartId();
-  int triangle = node.getTriangleIndex();
-  if (vertexBase_ != nullptr) {
-    btVector3 corners[3];
-    Corners(triangle, corners);
-    callback->processTriangle(corners, part, triangle);
+  const int part = node.getPartId();
+  const int triangle = node.getTriangleIndex();
+  if (vertexBase_ == nullptr) {
+    ReportLockedLeaf(callback, part, triangle);
     return;
   }
+  btVector3 corners[3];
+  Corners(triangle, corners);
+  callback->processTriangle(corners, part, triangle);
+}
+
+void GridTriangleMeshShape::ReportLockedLeaf(btTriangleCallback* callback, int part, int triangle) const {
   // The triangle exactly as the tree walk's node callback builds it.
   LockedPart mesh(*m_meshInterface, part);
   const unsigned int* gfxbase = reinterpret_cast<const unsigned int*>(mesh.indexbase + triangle * mesh.indexstride);

@@ -94,7 +94,8 @@ class GridTriangleMeshShape : public btBvhTriangleMeshShape {
   // The tree's ray-box test of a leaf's unquantised box.
   bool RayMeetsLeafBox(const Ray& ray, const btVector3& raySource, int nodeIndex) const;
   void BuildGrid();
-  void Corners(int triangle, btVector3 corners[3]) const;
+  // Inlined into every query's report of a leaf (all of them in this shape's source).
+  [[gnu::always_inline]] inline void Corners(int triangle, btVector3 corners[3]) const;
   int Column(btScalar x) const;
   int Row(btScalar z) const;
   // Leaves (node indices) that pass the tree's quantised box test, ascending, each once. The cells are
@@ -102,7 +103,9 @@ class GridTriangleMeshShape : public btBvhTriangleMeshShape {
   // too wide for the grid or finds too many leaves (the caller walks the tree).
   bool Candidates(const btVector3& lo, const btVector3& hi, const unsigned short* qMin, const unsigned short* qMax,
                   int* out, int& count) const;
-  void ReportLeaf(btTriangleCallback* callback, int nodeIndex) const;
+  [[gnu::always_inline]] inline void ReportLeaf(btTriangleCallback* callback, int nodeIndex) const;
+  // ReportLeaf for a mesh read through its interface's lock (several parts, other number types).
+  void ReportLockedLeaf(btTriangleCallback* callback, int part, int triangle) const;
 
   btOptimizedBvh* tree_ = nullptr;
   // A mesh of one part of float corners and 32-bit indices, read directly instead of through the
