@@ -1008,12 +1008,27 @@ bool PhysicsWorld::RecentHit::PlainlyMissedBy(Vector3 from, Vector3 to) const {
   return false;
 }
 
+bool PhysicsWorld::RecentHit::PlainlyHitBy(Vector3 from, Vector3 to) const {
+  const float a = Vector3::Dot(normal, from - corners[0]);
+  const float b = Vector3::Dot(normal, to - corners[0]);
+  if (!((a > kPlainMiss && b < -kPlainMiss) || (a < -kPlainMiss && b > kPlainMiss))) return false;
+  const Vector3 q = from + (to - from) * (a / (a - b));
+  for (int i = 0; i < 3; ++i) {
+    if (!(Vector3::Dot(inward[i], q - corners[i]) > kPlainMiss)) return false;
+  }
+  return true;
+}
+
 // Whether there is a hit at all does not depend on the order the triangles are tested in: before any
 // hit the nearest-so-far is exactly 1, so a triangle or object that gives a fresh ray a hit gives the
 // full walk one too when it gets there, unless that walk has one already. A recent triangle or object
 // is tested only where the walk would hand it over (the ray passes the object's tree box, and for a
 // triangle the mesh's walk reaches its leaf), so a hit there answers exactly. Passing one over is
-// always safe: the walk after them decides.
+// always safe: the walk after them decides. A recent triangle the ray plainly crosses answers without
+// the mesh's test: the walk reaches the object (the ray passes its box, its layer is in the mask) and
+// the triangle's leaf, whose boxes hold the crossing, and the mesh's test, lenient at the edges, then
+// finds the crossing that lies this far inside the triangle and off both ends. The corners are in the
+// world as the object stood when the triangle was hit; scenery that moves since empties the list.
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int32_t layerMask) {
   Vector3 unit = direction.Normalized();
   if (unit == Vector3::Zero() || !(maxDistance > 0.0f)) return false;
@@ -1038,6 +1053,15 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
       if (lo.x > recent.boxMax.x || hi.x < recent.boxMin.x || lo.z > recent.boxMax.z || hi.z < recent.boxMin.z ||
           lo.y > recent.boxMax.y || hi.y < recent.boxMin.y) {
         continue;
+      }
+      if (recent.PlainlyHitBy(origin, end)) {
+        const btCollisionObject* object = recent.object;
+        if (RayMayHit(object, layerMask) && InMask(*static_cast<const Collider*>(object->getUserPointer()), layerMask) &&
+            handedOver(object)) {
+          std::rotate(recentHits_.begin(), recentHits_.begin() + static_cast<std::ptrdiff_t>(i),
+                      recentHits_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+          return true;
+        }
       }
       if (recent.PlainlyMissedBy(origin, end) || !handedOver(recent.object)) continue;
       if (ray.ProcessTriangle(recent.object->getBroadphaseHandle(), recent.triangle) && callback.hasHit() &&

@@ -155,6 +155,9 @@ class PhysicsWorld : public IFrameSystem {
     // Whether the segment plainly misses the triangle's plane or edges (a quick look in the world; the
     // mesh's own test decides every other case). The box is the caller's to look at first.
     bool PlainlyMissedBy(Vector3 from, Vector3 to) const;
+    // Whether the segment plainly crosses the triangle: its ends lie on either side of the plane and it
+    // meets the plane inside every edge, each by far more than any rounding (see Raycast).
+    bool PlainlyHitBy(Vector3 from, Vector3 to) const;
   };
   std::array<RecentHit, 8> recentHits_{};
   size_t recentHitCount_ = 0;

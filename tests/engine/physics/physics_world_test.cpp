@@ -457,6 +457,65 @@ TEST_F(PhysicsTest, RaysForgetSceneryThatLeftMovedOrStoppedCounting) {
   }
 }
 
+// A yes-or-no ray that plainly crosses a triangle it hit last answers without the mesh's test: rays that
+// end or begin just off its plane, cross just inside or outside its edges, come from below, or leave
+// its layer out must still answer as a fresh ray does, on a turned and unevenly scaled mesh.
+TEST_F(PhysicsTest, YesOrNoRaysNearTheTriangleHitLastAnswerAsAFreshRay) {
+  for (int i = 0; i < 30; ++i) {
+    GameObject& far = GameObject::Create("Far");
+    far.AddComponent<BoxCollider>(Vector3(2, 2, 2));
+    far.transform().SetPosition({200.0f + 5.0f * static_cast<float>(i), 0, 200});
+  }
+  GameObject& ground = GameObject::Create("Ground");
+  auto mesh = std::make_shared<TriangleMesh>();
+  // In its own space: the plane y = 0, edges along x = -4, z = -4 and x + z = 0.
+  mesh->vertices = {{-4, 0, -4}, {-4, 0, 4}, {4, 0, -4}};
+  mesh->indices = {0, 1, 2};
+  ground.AddComponent<MeshCollider>(mesh);
+  ground.transform().SetPosition({30, 2, -10});
+  ground.transform().SetRotation(Quaternion::Euler(12, 35, -7));
+  ground.transform().SetLocalScale({1.5f, 1, 0.75f});
+  runtime.Frame(0.02f);
+  const int32_t all = ~0, withoutGround = ~(1 << 3);
+  ground.SetLayer(3);
+  runtime.Frame(0.02f);
+  struct Case {
+    const char* what;
+    Vector3 from, to;  // in the mesh's own space
+  };
+  const Case cases[] = {
+      {"through the middle", {-2, 1, -2}, {-2, -1, -2}},
+      {"ending a millimetre above", {-2, 1, -2}, {-2, 0.001f, -2}},
+      {"ending a millimetre below", {-2, 1, -2}, {-2, -0.001f, -2}},
+      {"starting a millimetre below", {-2, -0.001f, -2}, {-2, -1, -2}},
+      {"from below", {-2, -1, -2}, {-2, 1, -2}},
+      {"slanted through", {-3, 1, 1}, {0, -1, -2}},
+      {"just inside the long edge", {-0.5f, 1, 0.499f}, {-0.5f, -1, 0.499f}},
+      {"just outside the long edge", {-0.5f, 1, 0.501f}, {-0.5f, -1, 0.501f}},
+      {"just inside a short edge", {-3.999f, 1, 0}, {-3.999f, -1, 0}},
+      {"just outside a short edge", {-4.001f, 1, 0}, {-4.001f, -1, 0}},
+      {"three centimetres inside a short edge", {-3.97f, 1, 0}, {-3.97f, -1, 0}},
+      {"along the plane", {-3, 0, -2}, {0, 0, -2}},
+  };
+  const Transform& t = ground.transform();
+  for (const Case& c : cases) {
+    for (int32_t mask : {all, withoutGround}) {
+      SCOPED_TRACE(std::string(c.what) + (mask == all ? "" : ", its layer left out"));
+      // The triangle is the one hit last.
+      ASSERT_TRUE(world.Raycast(t.TransformPoint({-2, 1, -2}), -t.Up(), 3.0f, all));
+      const Vector3 from = t.TransformPoint(c.from), to = t.TransformPoint(c.to);
+      const float length = (to - from).Magnitude();
+      const bool any = world.Raycast(from, to - from, length, mask);
+      RaycastHit hit;
+      EXPECT_EQ(any, world.Raycast(from, to - from, hit, length, mask));
+    }
+  }
+  // The plain cases are what they look like.
+  EXPECT_TRUE(world.Raycast(t.TransformPoint({-2, 1, -2}), -t.Up(), 3.0f, all));
+  EXPECT_FALSE(world.Raycast(t.TransformPoint({-2, 1, -2}), -t.Up(), 3.0f, withoutGround));
+  EXPECT_FALSE(world.Raycast(t.TransformPoint({-2, 1, -2}), -t.Up(), 0.5f, all));
+}
+
 // Rays inside one box test only what the box's question found: each must report Raycast's distance
 // to the bit, over bumpy and turned mesh scenery (the short way), beside a box wall (every ray cast as
 // Raycast casts it), for rays that leave the box, and after the scenery moved or a newer box was asked.
