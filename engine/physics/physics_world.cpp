@@ -1047,8 +1047,13 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     };
     const Vector3 lo(std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z));
     const Vector3 hi(std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z));
+    // The triangle that answers becomes the most recent: only the order's small slot numbers move.
+    auto toFront = [&](size_t i) {
+      std::rotate(recentOrder_.begin(), recentOrder_.begin() + static_cast<std::ptrdiff_t>(i),
+                  recentOrder_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    };
     for (size_t i = 0; i < recentHitCount_; ++i) {
-      const RecentHit& recent = recentHits_[i];
+      const RecentHit& recent = recentHits_[recentOrder_[i]];
       // Most recent triangles are other wheels': their boxes tell at once.
       if (lo.x > recent.boxMax.x || hi.x < recent.boxMin.x || lo.z > recent.boxMax.z || hi.z < recent.boxMin.z ||
           lo.y > recent.boxMax.y || hi.y < recent.boxMin.y) {
@@ -1058,16 +1063,14 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
         const btCollisionObject* object = recent.object;
         if (RayMayHit(object, layerMask) && InMask(*static_cast<const Collider*>(object->getUserPointer()), layerMask) &&
             handedOver(object)) {
-          std::rotate(recentHits_.begin(), recentHits_.begin() + static_cast<std::ptrdiff_t>(i),
-                      recentHits_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+          toFront(i);
           return true;
         }
       }
       if (recent.PlainlyMissedBy(origin, end) || !handedOver(recent.object)) continue;
       if (ray.ProcessTriangle(recent.object->getBroadphaseHandle(), recent.triangle) && callback.hasHit() &&
           callback.hitCollider != nullptr) {
-        std::rotate(recentHits_.begin(), recentHits_.begin() + static_cast<std::ptrdiff_t>(i),
-                    recentHits_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        toFront(i);
         return true;
       }
     }
@@ -1075,9 +1078,9 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     // first hit there answers.
     ray.firstHit = true;
     for (size_t i = 0; i < recentHitCount_; ++i) {
-      const btCollisionObject* object = recentHits_[i].object;
+      const btCollisionObject* object = recentHits_[recentOrder_[i]].object;
       bool tried = false;
-      for (size_t k = 0; k < i && !tried; ++k) tried = recentHits_[k].object == object;
+      for (size_t k = 0; k < i && !tried; ++k) tried = recentHits_[recentOrder_[k]].object == object;
       if (tried || !handedOver(object)) continue;
       ray.process(object->getBroadphaseHandle());
       if (callback.hasHit() && callback.hitCollider != nullptr) {
@@ -1118,13 +1121,17 @@ void PhysicsWorld::Remember(const btCollisionObject* object, int triangle) {
     recent.inward[k] = Vector3::Cross(recent.normal, recent.corners[(k + 1) % 3] - recent.corners[k]).Normalized();
   }
   // A triangle already listed moves to the front; otherwise the oldest drops out when the list is full.
+  // The order's slots past the count are the unused ones (it stays a permutation of the slots).
   size_t at = 0;
-  while (at < recentHitCount_ && !(recentHits_[at].object == object && recentHits_[at].triangle == triangle)) ++at;
+  while (at < recentHitCount_ && !(recentHits_[recentOrder_[at]].object == object &&
+                                   recentHits_[recentOrder_[at]].triangle == triangle)) {
+    ++at;
+  }
   if (at == recentHitCount_) at = std::min(recentHitCount_, recentHits_.size() - 1);
   recentHitCount_ = std::max(recentHitCount_, at + 1);
-  std::copy_backward(recentHits_.begin(), recentHits_.begin() + static_cast<std::ptrdiff_t>(at),
-                     recentHits_.begin() + static_cast<std::ptrdiff_t>(at) + 1);
-  recentHits_[0] = recent;
+  std::rotate(recentOrder_.begin(), recentOrder_.begin() + static_cast<std::ptrdiff_t>(at),
+              recentOrder_.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+  recentHits_[recentOrder_[0]] = recent;
 }
 
 namespace {

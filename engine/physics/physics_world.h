@@ -143,8 +143,9 @@ class PhysicsWorld : public IFrameSystem {
   Collision collision_;               // reused for every callback
   std::vector<const btDbvtNode*> nodeStack_;  // the broadphase walks of ray casts and MayHit
   SceneryRayIndex sceneryIndex_;              // short rays' way to the scenery
-  // Scenery triangles the last yes-or-no rays hit, the most recent first, each with its corners in the
-  // world, its unit normal and its edges' inward normals, to pass over those a ray plainly misses.
+  // Scenery triangles the last yes-or-no rays hit (recentOrder_ lists them, the most recent first), each
+  // with its corners in the world, its unit normal and its edges' inward normals, to pass over those a
+  // ray plainly misses.
   struct RecentHit {
     const btCollisionObject* object;
     int triangle;
@@ -160,6 +161,8 @@ class PhysicsWorld : public IFrameSystem {
     bool PlainlyHitBy(Vector3 from, Vector3 to) const;
   };
   std::array<RecentHit, 8> recentHits_{};
+  // The slots of recentHits_, the most recent first; the first recentHitCount_ are in use.
+  std::array<uint8_t, 8> recentOrder_{0, 1, 2, 3, 4, 5, 6, 7};
   size_t recentHitCount_ = 0;
   size_t triggerObjects_ = 0;                 // scenery triggers in Bullet, beside the indexed scenery
   int64_t stepCount_ = 0;
