@@ -1,19 +1,10 @@
 #include "engine/physics/sphere_mesh_algorithm.h"
 
-#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
-#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
-#include <BulletCollision/CollisionShapes/btConcaveShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
-#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
-#include <BulletCollision/CollisionShapes/btTriangleShape.h>
-#include <BulletCollision/BroadphaseCollision/btDispatcher.h>
-#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <LinearMath/btAabbUtil2.h>
 
-#include "engine/physics/grid_triangle_mesh_shape.h"
-#include "engine/physics/mesh_triangle_wrap.h"
+#include "engine/physics/mesh_triangle_pass.h"
 #include "engine/physics/plane_early_out.h"
-
 
 namespace vk::engine {
 
@@ -109,43 +100,38 @@ bool SphereTriangleContact(const btVector3* vertices, const btVector3& sphereCen
 // Bullet's own expression in its order, so the floating-point results match the general path exactly.
 // The detector is a pure function of the triangle and the sphere, so it runs first: a triangle it finds
 // no contact with costs nothing more, as the early out could only have dropped it sooner.
-struct SphereTriangles : btTriangleCallback {
-  const btCollisionObjectWrapper* sphereWrap;
-  const btCollisionObjectWrapper* meshWrap;
-  const btDispatcherInfo* dispatchInfo;
-  btManifoldResult* resultOut;
-  btPersistentManifold* manifold;
-  btDispatcher* dispatcher;
-  btScalar triangleMargin;
-  btVector3 aabbMin, aabbMax;
+struct SphereTriangles : MeshTrianglePass {
+  using MeshTrianglePass::MeshTrianglePass;
+
   btMatrix3x3 sphereBasisInverse;  // the same for every triangle: computed once, when a triangle first needs it
   bool basisInverseKnown = false;
   btVector3 sphereInMesh;          // the sphere's centre in the mesh's space, as the detector takes it
-  btScalar radius;
-  btScalar threshold;  // the manifold's breaking threshold plus the closest-point distance
-  // Set when the triangles come from a scaled mesh's own mesh: they are scaled here, as Bullet's
-  // callback in between would scale them.
-  bool scaled = false;
-  btVector3 scaling{1, 1, 1};
+  btScalar radius = 0;
 
   // Bullet's early out: false when the sphere lies wholly on one side of the triangle's plane, beyond
   // the threshold (btSphereShape's supporting vertex written out).
   // A sphere's far supporting point is its near one mirrored through the centre, except for a degenerate
   // direction, which takes Bullet's steps.
   bool NearPlane(const btVector3* triangle) {
-    const btTransform& meshPose = meshWrap->getWorldTransform();
-    const btVector3 v0 = meshPose * triangle[0];
-    const btVector3 v1 = meshPose * triangle[1];
-    const btVector3 v2 = meshPose * triangle[2];
-    btVector3 normal = (v1 - v0).cross(v2 - v0);
-    normal.normalize();
+    btVector3 normal, v0;
+    InWorld(triangle, normal, v0);
     if (!basisInverseKnown) {
-      sphereBasisInverse = sphereWrap->getWorldTransform().getBasis().inverse();
+      sphereBasisInverse = partWrap->getWorldTransform().getBasis().inverse();
       basisInverseKnown = true;
     }
-    const btTransform& spherePose = sphereWrap->getWorldTransform();
+    const btTransform& spherePose = partWrap->getWorldTransform();
     btVector3 direction = sphereBasisInverse * normal;
-    if (direction.length2() < SIMD_EPSILON * SIMD_EPSILON) return NearPlaneInFull(normal, v0);
+    if (direction.length2() < SIMD_EPSILON * SIMD_EPSILON) {
+      // btSphereShape::localGetSupportingVertex, side by side.
+      return NearPlaneInFull(normal, v0, [this](const btVector3& n) {
+        btVector3 d = sphereBasisInverse * n;
+        btVector3 localPt(0, 0, 0);
+        if (d.length2() < SIMD_EPSILON * SIMD_EPSILON) d.setValue(-1, -1, -1);
+        d.normalize();
+        localPt += radius * d;
+        return localPt;
+      });
+    }
     direction.normalize();
     btVector3 localPt(0, 0, 0);
     localPt += radius * direction;
@@ -154,36 +140,14 @@ struct SphereTriangles : btTriangleCallback {
     return NearBothSidesOfPlane(normal, v0, offset, spherePose.getOrigin(), threshold);
   }
 
-  // Bullet's early out, both sides in full.
-  bool NearPlaneInFull(btVector3 normal, const btVector3& v0) const {
-    for (int side = 0; side < 2; ++side) {
-      if (side == 1) normal *= -1;
-      btVector3 direction = sphereBasisInverse * normal;
-      btVector3 localPt(0, 0, 0);
-      if (direction.length2() < SIMD_EPSILON * SIMD_EPSILON) direction.setValue(-1, -1, -1);
-      direction.normalize();
-      localPt += radius * direction;
-      btVector3 worldPt = sphereWrap->getWorldTransform() * localPt;
-      btScalar distPt = normal.dot(worldPt);
-      btScalar distTr = normal.dot(v0);
-      btScalar dist = distTr - distPt;
-      if (dist > threshold) return false;
-    }
-    return true;
-  }
-
   void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
-    btVector3 scaledTriangle[3];
-    if (scaled) {
-      scaledTriangle[0] = triangle[0] * scaling;
-      scaledTriangle[1] = triangle[1] * scaling;
-      scaledTriangle[2] = triangle[2] * scaling;
-      triangle = scaledTriangle;
-    }
+    btVector3 room[3];
+    triangle = Scaled(triangle, room);
     if (!TestTriangleAgainstAabb2(triangle, aabbMin, aabbMax)) return;
 
     if (resultOut->m_closestPointDistanceThreshold > 0) {
-      ClosestPoints(triangle, partId, triangleIndex);
+      // A closest-point query: the dispatcher's own algorithm, as Bullet runs it.
+      if (NearPlane(triangle)) RunDispatcherAlgorithm(triangle, partId, triangleIndex);
       return;
     }
     btVector3 point, normal;
@@ -197,17 +161,6 @@ struct SphereTriangles : btTriangleCallback {
     const btTransform& transformB = meshWrap->getWorldTransform();
     resultOut->addContactPoint(transformB.getBasis() * normal, transformB * point, depth);
   }
-
-  // A closest-point query: the dispatcher's own algorithm, as Bullet runs it.
-  void ClosestPoints(btVector3* triangle, int partId, int triangleIndex) {
-    if (!NearPlane(triangle)) return;
-    MeshTriangleWrap triangleWrap(meshWrap, triangle, triangleMargin, partId, triangleIndex, resultOut);
-    btCollisionAlgorithm* algorithm =
-        dispatcher->findAlgorithm(sphereWrap, triangleWrap.Wrap(), nullptr, BT_CLOSEST_POINT_ALGORITHMS);
-    algorithm->processCollision(sphereWrap, triangleWrap.Wrap(), *dispatchInfo, resultOut);
-    algorithm->~btCollisionAlgorithm();
-    dispatcher->freeCollisionAlgorithm(algorithm);
-  }
 };
 
 }  // namespace
@@ -216,16 +169,8 @@ void SphereMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0
                                            const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) {
   const btCollisionObjectWrapper* sphereWrap = body0;
   const btCollisionObjectWrapper* meshWrap = body1;
-  const auto* concave = static_cast<const btConcaveShape*>(meshWrap->getCollisionShape());
 
-  SphereTriangles triangles;
-  triangles.sphereWrap = sphereWrap;
-  triangles.meshWrap = meshWrap;
-  triangles.dispatchInfo = &dispatchInfo;
-  triangles.resultOut = resultOut;
-  triangles.manifold = manifold_;
-  triangles.dispatcher = m_dispatcher;
-  triangles.triangleMargin = concave->getMargin();
+  SphereTriangles triangles(sphereWrap, meshWrap, dispatchInfo, resultOut, manifold_, m_dispatcher);
   const btTransform& meshPose = meshWrap->getWorldTransform();
   const btTransform& spherePose = sphereWrap->getWorldTransform();
   // The detector's view: the sphere in the triangle's frame (the mesh's), the same for every triangle
@@ -233,33 +178,14 @@ void SphereMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0
   triangles.sphereInMesh = (spherePose.getOrigin() - meshPose.getOrigin()) * meshPose.getBasis();
   const auto* sphere = static_cast<const btSphereShape*>(sphereWrap->getCollisionShape());
   triangles.radius = sphere->getRadius();
-  triangles.threshold = manifold_->getContactBreakingThreshold() + resultOut->m_closestPointDistanceThreshold;
-
-  resultOut->setPersistentManifold(manifold_);
-  // The sphere's box in the mesh's space, grown by the triangles' margin: btSphereShape::getAabb of
-  // (meshPose.inverse() * spherePose), whose centre is all it reads.
+  // The sphere's box in the mesh's space: btSphereShape::getAabb of (meshPose.inverse() * spherePose),
+  // whose centre is all it reads.
   const btVector3 center = meshPose.inverse() * spherePose.getOrigin();
   const btScalar margin = sphere->getMargin();
   const btVector3 extent(margin, margin, margin);
   triangles.aabbMin = center - extent;
   triangles.aabbMax = center + extent;
-  btScalar extraMargin = triangles.triangleMargin + resultOut->m_closestPointDistanceThreshold;
-  btVector3 extra(extraMargin, extraMargin, extraMargin);
-  triangles.aabbMax += extra;
-  triangles.aabbMin -= extra;
-
-  manifold_->setBodies(sphereWrap->getCollisionObject(), meshWrap->getCollisionObject());
-  const GridTriangleMeshShape* grid = nullptr;
-  btVector3 localMin, localMax;
-  if (GridTriangleMeshShape::UnscaledQuery(concave, triangles.aabbMin, triangles.aabbMax, grid, triangles.scaling, localMin,
-                                           localMax)) {
-    // A unit scale changes no bit (x * 1 is x): its triangles are taken as they come.
-    triangles.scaled = triangles.scaling != btVector3(1, 1, 1);
-    grid->processAllTriangles(&triangles, localMin, localMax);
-  } else {
-    concave->processAllTriangles(&triangles, triangles.aabbMin, triangles.aabbMax);
-  }
-  resultOut->refreshContactPoints();
+  triangles.Run();
 }
 
 }  // namespace vk::engine
