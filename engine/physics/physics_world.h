@@ -9,17 +9,17 @@
 // enter/exit and collision enter/stay/exit callbacks, pair by pair, to the listener components of each
 // side (found once per object, see ContactListeners).
 //
-// Cost: a ray never tests an object none of whose colliders is on a layer of its mask (the car's own
-// body for the car's rays), walks the broadphase's trees as Bullet does on a kept stack (a short ray
-// finds the scenery through SceneryRayIndex instead), and reaches a mesh through the grid over its tree
-// (GridTriangleMeshShape); the nearest hit is that of Bullet's own ray test, bit for bit (in an exact
-// tie between two objects a short ray may report the other). A yes-or-no ray tries the scenery
-// triangles such rays hit last first, and rays inside one box (RaysIn) test only what may reach into
-// it. Scenery poses are asked again only after a watched transform changed (Transform::Watch). A body of several parts meets a mesh through CompoundMeshAlgorithm, a sphere (a
-// wheel) through SphereMeshAlgorithm, a box (the car's body) through BoxMeshAlgorithm, a new contact on a mesh is corrected at inner edges only where
-// that can change it (AdjustInternalEdgeContacts), and the contacts are solved by ContactSolver: all run
-// Bullet's own steps with less around them, so every contact and impulse is Bullet's to the last bit.
-// The steady step allocates nothing.
+// Cost: a ray never tests an object none of whose colliders is on a layer of its mask (the car's own body for
+// the car's rays), walks the broadphase's trees as Bullet does on a kept stack (a short ray finds the scenery
+// through SceneryRayIndex instead), and reaches a mesh through the grid over its tree (GridTriangleMeshShape);
+// the nearest hit is that of Bullet's own ray test, bit for bit (in an exact tie between two objects a short
+// ray may report the other). A yes-or-no ray tries the scenery triangles such rays hit last first, and rays
+// inside one box (RaysIn) test only what may reach into it. Scenery poses are asked again only after a watched
+// transform changed (Transform::Watch). A body of several parts meets a mesh through CompoundMeshAlgorithm, a
+// sphere (a wheel) through SphereMeshAlgorithm, a box (the car's body) through BoxMeshAlgorithm, a new contact
+// on a mesh is corrected at inner edges only where that can change it (AdjustInternalEdgeContacts), and the
+// contacts are solved by ContactSolver: all run Bullet's own steps with less around them, so every contact and
+// impulse is Bullet's to the last bit. The steady step allocates nothing.
 
 #include <array>
 #include <cstdint>
