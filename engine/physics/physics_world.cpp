@@ -810,63 +810,6 @@ struct GridAwareRay : btBroadphaseRayCallback {
     m_lambda_max = rayDir.dot(rayToWorld - rayFromWorld);
   }
 
-  bool process(const btBroadphaseProxy* proxy) override {
-    if (resultCallback.m_closestHitFraction == btScalar(0.f)) return false;  // nothing can be nearer
-    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (!resultCallback.needsCollision(object->getBroadphaseHandle())) return true;
-    const btCollisionShape* shape = object->getCollisionShape();
-    const GridTriangleMeshShape* grid = GridTriangleMeshShape::Of(shape);
-    if (grid == nullptr || shape->getShapeType() != SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE) {
-      btCollisionWorld::rayTestSingle(rayFromTrans, rayToTrans, object, shape, object->getWorldTransform(), resultCallback);
-      return true;
-    }
-    btVector3 rayFromLocalScaled, rayToLocalScaled;
-    ToMesh(*object, rayFromLocalScaled, rayToLocalScaled);
-    Bridge bridge(rayFromLocalScaled, rayToLocalScaled, resultCallback, object, object->getWorldTransform());
-    bridge.m_hitFraction = resultCallback.m_closestHitFraction;
-    grid->Raycast(&bridge, rayFromLocalScaled, rayToLocalScaled, firstHit);
-    return true;
-  }
-
-  // process for a scaled grid mesh over the leaves listed for a box the ray stays in (see
-  // GridTriangleMeshShape::RaycastLeaves).
-  void ProcessListed(const btCollisionObject& object, const btVector3& listedMin, const btVector3& listedMax,
-                     const int* leaves, int count) {
-    if (resultCallback.m_closestHitFraction == btScalar(0.f)) return;  // nothing can be nearer
-    if (!resultCallback.needsCollision(const_cast<btCollisionObject&>(object).getBroadphaseHandle())) return;
-    const GridTriangleMeshShape* grid = GridTriangleMeshShape::Of(object.getCollisionShape());
-    btVector3 rayFromLocalScaled, rayToLocalScaled;
-    ToMesh(object, rayFromLocalScaled, rayToLocalScaled);
-    Bridge bridge(rayFromLocalScaled, rayToLocalScaled, resultCallback, &object, object.getWorldTransform());
-    bridge.m_hitFraction = resultCallback.m_closestHitFraction;
-    grid->RaycastLeaves(&bridge, rayFromLocalScaled, rayToLocalScaled, listedMin, listedMax, leaves, count);
-  }
-
-  // process for one triangle of a scaled grid mesh, as that mesh's test would hand it over (see
-  // GridTriangleMeshShape::RaycastTriangle); false where it would not.
-  bool ProcessTriangle(const btBroadphaseProxy* proxy, int triangle) {
-    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (!resultCallback.needsCollision(object->getBroadphaseHandle())) return false;
-    const btCollisionShape* shape = object->getCollisionShape();
-    const GridTriangleMeshShape* grid = GridTriangleMeshShape::Of(shape);
-    if (grid == nullptr || shape->getShapeType() != SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE) return false;
-    btVector3 rayFromLocalScaled, rayToLocalScaled;
-    ToMesh(*object, rayFromLocalScaled, rayToLocalScaled);
-    Bridge bridge(rayFromLocalScaled, rayToLocalScaled, resultCallback, object, object->getWorldTransform());
-    bridge.m_hitFraction = resultCallback.m_closestHitFraction;
-    return grid->RaycastTriangle(&bridge, rayFromLocalScaled, rayToLocalScaled, triangle);
-  }
-
-  // As Bullet's ray test of a scaled tree mesh: the ray in the mesh's unscaled space.
-  void ToMesh(const btCollisionObject& object, btVector3& from, btVector3& to) const {
-    btTransform worldToCollisionObject = object.getWorldTransform().inverse();
-    btVector3 rayFromLocal = worldToCollisionObject * rayFromTrans.getOrigin();
-    btVector3 rayToLocal = worldToCollisionObject * rayToTrans.getOrigin();
-    btVector3 scale = static_cast<const btScaledBvhTriangleMeshShape*>(object.getCollisionShape())->getLocalScaling();
-    from = rayFromLocal / scale;
-    to = rayToLocal / scale;
-  }
-
   // Hands a triangle hit to the result callback in world space, as Bullet's bridge does.
   struct Bridge : btTriangleRaycastCallback {
     Bridge(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result,
@@ -887,6 +830,70 @@ struct GridAwareRay : btBroadphaseRayCallback {
     const btCollisionObject* collisionObject;
     btTransform colObjWorldTransform;
   };
+
+  // As Bullet's ray test of a scaled tree mesh: the ray in the mesh's unscaled space, its hits handed
+  // back in the world by a bridge. `walk(bridge, from, to)` is the mesh's part of the test.
+  template <class Walk>
+  auto InMesh(const btCollisionObject& object, Walk walk) {
+    btTransform worldToCollisionObject = object.getWorldTransform().inverse();
+    btVector3 rayFromLocal = worldToCollisionObject * rayFromTrans.getOrigin();
+    btVector3 rayToLocal = worldToCollisionObject * rayToTrans.getOrigin();
+    btVector3 scale = static_cast<const btScaledBvhTriangleMeshShape*>(object.getCollisionShape())->getLocalScaling();
+    const btVector3 from = rayFromLocal / scale;
+    const btVector3 to = rayToLocal / scale;
+    Bridge bridge(from, to, resultCallback, &object, object.getWorldTransform());
+    bridge.m_hitFraction = resultCallback.m_closestHitFraction;
+    return walk(bridge, from, to);
+  }
+
+  // Whether the ray passes the object's box in the broadphase tree, as the tree walk hands it over.
+  bool PassesTreeBox(const btCollisionObject& object) const {
+    const auto* proxy = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle());
+    const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+    btScalar tmin = 1.f;
+    return btRayAabb2(rayFromWorld, m_rayDirectionInverse, m_signs, bounds, tmin, 0.f, m_lambda_max);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (resultCallback.m_closestHitFraction == btScalar(0.f)) return false;  // nothing can be nearer
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!resultCallback.needsCollision(object->getBroadphaseHandle())) return true;
+    const btCollisionShape* shape = object->getCollisionShape();
+    const GridTriangleMeshShape* grid = GridTriangleMeshShape::Of(shape);
+    if (grid == nullptr || shape->getShapeType() != SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+      btCollisionWorld::rayTestSingle(rayFromTrans, rayToTrans, object, shape, object->getWorldTransform(), resultCallback);
+      return true;
+    }
+    InMesh(*object, [&](Bridge& bridge, const btVector3& from, const btVector3& to) {
+      grid->Raycast(&bridge, from, to, firstHit);
+    });
+    return true;
+  }
+
+  // process for a scaled grid mesh over the leaves listed for a box the ray stays in (see
+  // GridTriangleMeshShape::RaycastLeaves).
+  void ProcessListed(const btCollisionObject& object, const btVector3& listedMin, const btVector3& listedMax,
+                     const int* leaves, int count) {
+    if (resultCallback.m_closestHitFraction == btScalar(0.f)) return;  // nothing can be nearer
+    if (!resultCallback.needsCollision(const_cast<btCollisionObject&>(object).getBroadphaseHandle())) return;
+    const GridTriangleMeshShape* grid = GridTriangleMeshShape::Of(object.getCollisionShape());
+    InMesh(object, [&](Bridge& bridge, const btVector3& from, const btVector3& to) {
+      grid->RaycastLeaves(&bridge, from, to, listedMin, listedMax, leaves, count);
+    });
+  }
+
+  // process for one triangle of a scaled grid mesh, as that mesh's test would hand it over (see
+  // GridTriangleMeshShape::RaycastTriangle); false where it would not.
+  bool ProcessTriangle(const btBroadphaseProxy* proxy, int triangle) {
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!resultCallback.needsCollision(object->getBroadphaseHandle())) return false;
+    const btCollisionShape* shape = object->getCollisionShape();
+    const GridTriangleMeshShape* grid = GridTriangleMeshShape::Of(shape);
+    if (grid == nullptr || shape->getShapeType() != SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE) return false;
+    return InMesh(*object, [&](Bridge& bridge, const btVector3& from, const btVector3& to) {
+      return grid->RaycastTriangle(&bridge, from, to, triangle);
+    });
+  }
 
   btVector3 rayFromWorld;
   btVector3 rayToWorld;
@@ -995,6 +1002,21 @@ bool PhysicsWorld::Cast(Vector3 origin, Vector3 direction, RaycastHit& hit, floa
 // triangle's plane at both ends, or meeting it this far outside an edge, cannot hit it.
 constexpr float kPlainMiss = 0.02f;
 
+namespace {
+
+// The box a ray's segment spans.
+void Span(Vector3 a, Vector3 b, Vector3& lo, Vector3& hi) {
+  lo = Vector3(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
+  hi = Vector3(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
+}
+
+// Whether two boxes, each as its least and greatest corners, lie apart (across the ground first).
+bool Apart(const Vector3& lo, const Vector3& hi, const Vector3& boxMin, const Vector3& boxMax) {
+  return lo.x > boxMax.x || hi.x < boxMin.x || lo.z > boxMax.z || hi.z < boxMin.z || lo.y > boxMax.y || hi.y < boxMin.y;
+}
+
+}  // namespace
+
 bool PhysicsWorld::RecentHit::PlainlyMissedBy(Vector3 from, Vector3 to) const {
   float a = Vector3::Dot(normal, from - corners[0]);
   float b = Vector3::Dot(normal, to - corners[0]);
@@ -1039,14 +1061,9 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     btVector3 to = ToBt(end);
     LayerRayCallback callback(from, to, layerMask);
     GridAwareRay ray(from, to, callback);
-    auto handedOver = [&](const btCollisionObject* object) {
-      const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
-      const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
-      btScalar tmin = 1.f;
-      return btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0.f, ray.m_lambda_max);
-    };
-    const Vector3 lo(std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z));
-    const Vector3 hi(std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z));
+    auto handedOver = [&](const btCollisionObject* object) { return ray.PassesTreeBox(*object); };
+    Vector3 lo, hi;
+    Span(origin, end, lo, hi);
     // The triangle that answers becomes the most recent: only the order's small slot numbers move.
     auto toFront = [&](size_t i) {
       std::rotate(recentOrder_.begin(), recentOrder_.begin() + static_cast<std::ptrdiff_t>(i),
@@ -1055,10 +1072,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     for (size_t i = 0; i < recentHitCount_; ++i) {
       const RecentHit& recent = recentHits_[recentOrder_[i]];
       // Most recent triangles are other wheels': their boxes tell at once.
-      if (lo.x > recent.boxMax.x || hi.x < recent.boxMin.x || lo.z > recent.boxMax.z || hi.z < recent.boxMin.z ||
-          lo.y > recent.boxMax.y || hi.y < recent.boxMin.y) {
-        continue;
-      }
+      if (Apart(lo, hi, recent.boxMin, recent.boxMax)) continue;
       if (recent.PlainlyHitBy(origin, end)) {
         const btCollisionObject* object = recent.object;
         if (RayMayHit(object, layerMask) && InMask(*static_cast<const Collider*>(object->getUserPointer()), layerMask) &&
@@ -1309,23 +1323,17 @@ bool PhysicsWorld::RayBox::Distance(Vector3 origin, Vector3 direction, float max
   btVector3 to = ToBt(end);
   LayerRayCallback callback(from, to, layerMask_);
   GridAwareRay ray(from, to, callback);
-  const Vector3 rayMin(std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z));
-  const Vector3 rayMax(std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z));
+  Vector3 rayMin, rayMax;
+  Span(origin, end, rayMin, rayMax);
   for (const NearbyMesh& m : w.bullet_->nearbyMeshes) {
     // A ray whose box misses the listed leaves' box in the world is handed none of them.
-    if (m.listed && (rayMin.x > m.leavesMax.x || rayMax.x < m.leavesMin.x || rayMin.z > m.leavesMax.z ||
-                     rayMax.z < m.leavesMin.z || rayMin.y > m.leavesMax.y || rayMax.y < m.leavesMin.y)) {
-      continue;
-    }
+    if (m.listed && Apart(rayMin, rayMax, m.leavesMin, m.leavesMax)) continue;
     // Only where the walk would hand the mesh over: the ray passes its tree box.
-    const auto* proxy = static_cast<const btDbvtProxy*>(m.object->getBroadphaseHandle());
-    const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
-    btScalar tmin = 1.f;
-    if (!btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0.f, ray.m_lambda_max)) continue;
+    if (!ray.PassesTreeBox(*m.object)) continue;
     if (m.listed) {
       ray.ProcessListed(*m.object, m.localMin, m.localMax, w.bullet_->nearbyLeaves.data() + m.firstLeaf, m.leafCount);
     } else {
-      ray.process(proxy);
+      ray.process(m.object->getBroadphaseHandle());
     }
   }
   if (!callback.hasHit() || callback.hitCollider == nullptr) return false;
