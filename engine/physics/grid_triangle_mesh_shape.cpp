@@ -404,9 +404,9 @@ void GridTriangleMeshShape::SetUpRay(const btVector3& raySource, const btVector3
 }
 
 bool GridTriangleMeshShape::RayMeetsLeafBox(const Ray& ray, const btVector3& raySource, int nodeIndex) const {
-  const btVector3* leafBounds = &leafBounds_[2 * static_cast<size_t>(leafSlot_[static_cast<size_t>(nodeIndex)])];
   const btVector3 noExtent(0, 0, 0);
-  btVector3 bounds[2] = {leafBounds[0], leafBounds[1]};
+  btVector3 bounds[2];
+  LeafBox(nodeIndex, bounds[0], bounds[1]);
   bounds[0] -= noExtent;
   bounds[1] -= noExtent;
   btScalar param = 1.0;
@@ -448,8 +448,8 @@ void GridTriangleMeshShape::Walk(btTriangleCallback* callback, const btTriangleR
 
 bool GridTriangleMeshShape::RaycastTriangle(btTriangleCallback* callback, const btVector3& raySource,
                                             const btVector3& rayTarget, int triangle) const {
-  if (triangle < 0 || static_cast<size_t>(triangle) >= triangleLeaf_.size() || triangleLeaf_[triangle] < 0) return false;
-  const int node = triangleLeaf_[static_cast<size_t>(triangle)];
+  const int node = LeafOf(triangle);
+  if (node < 0) return false;
   Ray ray;
   SetUpRay(raySource, rayTarget, ray);
   // Both ways Raycast walks (the grid's candidates, the tree from its root) reach a leaf exactly when
@@ -499,8 +499,13 @@ void GridTriangleMeshShape::LeafBox(int nodeIndex, btVector3& aabbMin, btVector3
   aabbMax = leafBounds[1];
 }
 
+int GridTriangleMeshShape::LeafOf(int triangle) const {
+  if (triangle < 0 || static_cast<size_t>(triangle) >= triangleLeaf_.size()) return -1;
+  return triangleLeaf_[static_cast<size_t>(triangle)];
+}
+
 bool GridTriangleMeshShape::TriangleCorners(int triangle, btVector3 corners[3]) const {
-  if (triangle < 0 || static_cast<size_t>(triangle) >= triangleLeaf_.size() || triangleLeaf_[triangle] < 0) return false;
+  if (LeafOf(triangle) < 0) return false;
   Corners(triangle, corners);
   return true;
 }

@@ -93,6 +93,8 @@ class GridTriangleMeshShape : public btBvhTriangleMeshShape {
             const btVector3& rayTarget) const;
   // The tree's ray-box test of a leaf's unquantised box.
   bool RayMeetsLeafBox(const Ray& ray, const btVector3& raySource, int nodeIndex) const;
+  // A one-part mesh's leaf (node index) holding the triangle, or -1.
+  int LeafOf(int triangle) const;
   void BuildGrid();
   // Inlined into every query's report of a leaf (all of them in this shape's source).
   [[gnu::always_inline]] inline void Corners(int triangle, btVector3 corners[3]) const;
